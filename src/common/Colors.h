@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QRgb>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace ductora {
+
+// A colour as the settings file and plot files hold it: 24 bits laid out as 0xBBGGRR,
+// red in the lowest byte. Windows show QColor; the conversion lives only here.
+using Color = std::uint32_t;
+
+constexpr Color White = 0xFFFFFF;
+
+constexpr Color colorFromRgb(int red, int green, int blue)
+{
+    return static_cast<Color>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
+}
+
+constexpr int redOf(Color c) { return static_cast<int>(c & 0xFF); }
+constexpr int greenOf(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int blueOf(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+inline QRgb toQRgb(Color c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); }
+inline Color fromQRgb(QRgb q) { return colorFromRgb(qRed(q), qGreen(q), qBlue(q)); }
+inline QColor toQColor(Color c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+inline Color fromQColor(const QColor& q) { return colorFromRgb(q.red(), q.green(), q.blue()); }
+
+// True for a real that names a colour: a whole number from 0 to 0xFFFFFF.
+bool isColorValue(double value);
+
+// "&H" and upper-case hexadecimal without leading zeros: 0 -> "&H0", 0xFFFF -> "&HFFFF".
+std::string colorToHexText(Color c);
+
+// Pens are numbered 1 to 8 wherever the machine talks about them.
+constexpr int PenCount = 8;
+
+template <typename T>
+class PenTable {
+public:
+    constexpr PenTable() = default;
+    constexpr explicit PenTable(const std::array<T, PenCount>& values) : values_(values) {}
+    T& operator[](int pen) { return values_.at(static_cast<std::size_t>(pen - 1)); }
+    const T& operator[](int pen) const { return values_.at(static_cast<std::size_t>(pen - 1)); }
+    static constexpr bool isPen(long long pen) { return pen >= 1 && pen <= PenCount; }
+    bool operator==(const PenTable&) const = default;
+
+private:
+    std::array<T, PenCount> values_{};
+};
+
+// Factory colours: black, red, yellow, green, cyan, blue, magenta, light grey.
+inline const PenTable<Color> DefaultPenColors{std::array<Color, PenCount>{
+    0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, 0xC0C0C0}};
+constexpr Color DefaultPaperColor = 0xF0F0F0;
+
+} // namespace ductora

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "common/DrawingDocument.h"
+#include "common/Settings.h"
+#include "machine/MachineHost.h"
+#include "machine/MachinePictures.h"
+#include "machine/MachineState.h"
+#include "machine/Sheet.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+namespace ductora {
+
+// Where the console placed the sheet and the carousel, in main-window pixels; the machine's
+// geometry is computed from it when the window loads.
+struct BoardLayout {
+    double boardInnerWidth = 0;
+    double boardInnerHeight = 0;
+    int boardTop = 0;
+    int storageTop = 0;
+    double storageHeight = 0;
+};
+
+// The simulated plotter: its state, the sheet, the two sprites (carriage bar and pen holder)
+// and the operations that move and change pens. It reaches the window only through its host.
+class Machine {
+public:
+    Machine(MachineHost& host, Settings& settings, DrawingDocument& drawing,
+            MachinePictures pictures, QString programFolder);
+
+    // Window-load geometry, then the sheet is sized to BoardWidth x BoardHeight.
+    void setupGeometry(const BoardLayout& layout);
+
+    void ResetMachine();
+    void Move2XY(std::int32_t TargetX, std::int32_t TargetY);
+    void RaisePen();
+    void DownPen();
+    void ChangePen(std::int32_t pen);
+    void Release();
+    void GoHome();
+
+    // Clears the sheet to `background` and takes the save-under snapshots from the blank sheet.
+    void clearSheetForRun(Color background);
+
+    // True while a pen exchange runs; the console ignores pen requests meanwhile.
+    bool isExchanging() const { return exchanging_; }
+
+    // Headless runs skip the sprites at every step (nobody sees them) and place them once at
+    // the end; the final sheet is the same pixel for pixel.
+    void setSpritesDeferred(bool deferred);
+
+    MachineState& state() { return state_; }
+    const MachineState& state() const { return state_; }
+    Sheet& sheet() { return sheet_; }
+    const Sheet& sheet() const { return sheet_; }
+    MachineHost& host() { return host_; }
+    Settings& settings() { return settings_; }
+    DrawingDocument& drawing() { return drawing_; }
+    const MachinePictures& pictures() const { return pictures_; }
+    const QString& programFolder() const { return programFolder_; }
+
+    // The picture the holder sprite shows at its next motion step.
+    PictureRef holderPicture() const { return holder_; }
+    PictureRef carouselPicture() const { return carousel_; }
+    PictureRef penButtonPicture() const { return penButton_; }
+
+    // Counters for the renderer's report.
+    std::uint64_t motionSteps() const { return motionSteps_; }
+    std::uint64_t exchanges() const { return exchanges_; }
+
+private:
+    void motionStep(std::int32_t L, std::int32_t T);
+    void restoreUnderSprites();
+    void drawSprites(std::int32_t L, std::int32_t T);
+    void takeBlankSnapshots();
+    void setHolder(PictureRef picture);
+    void setCarousel(int picture);
+    void setPenButton(int picture);
+    void cue(Cue c);
+    bool ending() const { return host_.isShuttingDown(); }
+
+    MachineHost& host_;
+    Settings& settings_;
+    DrawingDocument& drawing_;
+    MachinePictures pictures_;
+    QString programFolder_;
+
+    MachineState state_;
+    Sheet sheet_;
+    QImage holderSprite_; // the current holder picture over white
+    QImage barSprite_;
+    QImage buffer_;       // sheet under the holder
+    QImage barBuf_;       // sheet under the bar
+
+    PictureRef holder_{PictureList::ILB, 1};
+    PictureRef carousel_{PictureList::ILS, 1};
+    PictureRef penButton_{PictureList::ILB, 3};
+    PictureRef holderOnSheet_{PictureList::ILB, 1}; // picture of the last drawn step
+
+    bool exchanging_ = false;
+    bool spritesDeferred_ = false;
+    bool spritesOnSheet_ = false;
+    std::uint64_t motionSteps_ = 0;
+    std::uint64_t exchanges_ = 0;
+};
+
+} // namespace ductora

@@ -1,0 +1,87 @@
+#include "RecordingHost.h"
+
+namespace ductora::test {
+
+void RecordingHost::showTarget(std::int32_t x, std::int32_t y)
+{
+    targetX = x;
+    targetY = y;
+    ++targetsShown;
+}
+
+void RecordingHost::showCarousel(int picture) { carouselPictures.push_back(picture); }
+
+void RecordingHost::showPenButton(int picture) { penButtonPictures.push_back(picture); }
+
+void RecordingHost::refreshSheet(const QRect& sheetRect)
+{
+    ++refreshes;
+    lastRefresh = sheetRect;
+}
+
+void RecordingHost::yieldOnce()
+{
+    ++yields;
+    if (onYield)
+        onYield();
+}
+
+void RecordingHost::sleepMs(int ms)
+{
+    plainSleeps.push_back(ms);
+    if (ms > 0) {
+        clock += std::int64_t(ms) * 1000;
+        sleptMicros += std::int64_t(ms) * 1000;
+    }
+}
+
+void RecordingHost::sleepUntilMicros(std::int64_t deadline)
+{
+    if (deadline > clock) {
+        sleptMicros += deadline - clock;
+        clock = deadline;
+    }
+}
+
+std::uint32_t RecordingHost::tickCount()
+{
+    return tickBase + static_cast<std::uint32_t>(clock / 1000);
+}
+
+void RecordingHost::playCue(Cue cue) { cues.push_back(cue); }
+
+void RecordingHost::showProgress(const QString& text) { progress << text; }
+
+void RecordingHost::drawingRunStarted()
+{
+    ++runsStarted;
+    running = true;
+}
+
+void RecordingHost::drawingRunEnded()
+{
+    ++runsEnded;
+    running = false;
+}
+
+void RecordingHost::slideSheet(int dx)
+{
+    sheetOffset += dx;
+    ++slides;
+}
+
+QString RecordingHost::cueNames() const
+{
+    QStringList names;
+    for (Cue c : cues) {
+        switch (c) {
+        case CueTick: names << "tick"; break;
+        case CueGrip: names << "grip"; break;
+        case CueCarousel: names << "carousel"; break;
+        case CuePenUpDown: names << "pen"; break;
+        }
+    }
+    return names.join(',');
+}
+
+} // namespace ductora::test

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "machine/MachineHost.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ductora::test {
+
+// A machine host for tests: nothing is shown, sleeping only advances a virtual clock, and
+// every call is written down so a test can assert what the machine did and in which order.
+class RecordingHost : public MachineHost {
+public:
+    void showTarget(std::int32_t x, std::int32_t y) override;
+    void showCarousel(int picture) override;
+    void showPenButton(int picture) override;
+    void refreshSheet(const QRect& sheetRect) override;
+    void yieldOnce() override;
+    bool isShuttingDown() const override { return shuttingDown; }
+    void sleepMs(int ms) override;
+    std::int64_t clockMicros() override { return clock; }
+    void sleepUntilMicros(std::int64_t deadline) override;
+    std::uint32_t tickCount() override;
+    void playCue(Cue cue) override;
+    void showTitle(const QString& text) override { title = text; }
+    void showProgress(const QString& text) override;
+    void showScale(const QString& text) override { scale = text; }
+    void showElapsed(const QString& text) override { elapsed = text; }
+    void drawingRunStarted() override;
+    void drawingRunEnded() override;
+    void slideSheet(int dx) override;
+
+    // Virtual time in microseconds; tickBase shifts the millisecond counter (for wrap tests).
+    std::int64_t clock = 0;
+    std::uint32_t tickBase = 0;
+    std::int64_t sleptMicros = 0;
+    std::vector<int> plainSleeps; // every sleepMs request, in order
+
+    bool shuttingDown = false;
+    // Runs inside every yield, as another handler would.
+    std::function<void()> onYield;
+
+    int yields = 0;
+    int refreshes = 0;
+    QRect lastRefresh;
+    std::int32_t targetX = 0;
+    std::int32_t targetY = 0;
+    int targetsShown = 0;
+    std::vector<int> carouselPictures;
+    std::vector<int> penButtonPictures;
+    std::vector<Cue> cues;
+    QString title, scale, elapsed;
+    QStringList progress;
+    int sheetOffset = 0;
+    int slides = 0;
+    int runsStarted = 0;
+    int runsEnded = 0;
+    bool running = false;
+
+    // Cues as text, e.g. "grip,grip,carousel"; handy in data tables.
+    QString cueNames() const;
+    std::int64_t sleptMs() const { return sleptMicros / 1000; }
+};
+
+} // namespace ductora::test
