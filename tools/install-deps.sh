@@ -13,7 +13,7 @@ packages=(
   # fonts used by the console's small labels
   fonts-dejavu-core fonts-dejavu-extra
   # tests: a virtual X server for the end-to-end start of the real window
-  xvfb xauth
+  xvfb xauth xdotool
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # benchmarks
