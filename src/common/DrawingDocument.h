@@ -12,19 +12,19 @@ namespace ductora {
 
 // The raw first two bytes of a command's text (fewer when the text is shorter), compared
 // exactly: a command written after a line break has the mnemonic "\r\n".
-class Mnemonic {
+class MnemonicText {
 public:
-    constexpr Mnemonic() = default;
-    constexpr Mnemonic(std::string_view text)
+    constexpr MnemonicText() = default;
+    constexpr MnemonicText(std::string_view text)
         : bytes_{text.size() > 0 ? text[0] : '\0', text.size() > 1 ? text[1] : '\0'},
           length_(static_cast<std::uint8_t>(text.size() < 2 ? text.size() : 2))
     {
     }
-    constexpr Mnemonic(const char* text) : Mnemonic(std::string_view(text)) {}
+    constexpr MnemonicText(const char* text) : MnemonicText(std::string_view(text)) {}
 
     constexpr std::string_view view() const { return std::string_view(bytes_, length_); }
     constexpr std::size_t size() const { return length_; }
-    constexpr bool operator==(const Mnemonic& other) const { return view() == other.view(); }
+    constexpr bool operator==(const MnemonicText& other) const { return view() == other.view(); }
 
 private:
     char bytes_[2] = {'\0', '\0'};
@@ -35,7 +35,7 @@ private:
 // and PA the arguments are X and Y, for BK Arg1 is a colour. Kept small: a drawing of a
 // million commands holds a million of these.
 struct PlotCommand {
-    Mnemonic Mnemonic;
+    MnemonicText Mnemonic;
     float Arg1 = -1.0f;
     float Arg2 = -1.0f;
 
