@@ -74,7 +74,7 @@ public:
 private:
     void motionStep(std::int32_t L, std::int32_t T);
     void restoreUnderSprites();
-    void drawSprites(std::int32_t L, std::int32_t T);
+    void drawSprites();
     void takeBlankSnapshots();
     void setHolder(PictureRef picture);
     void setCarousel(int picture);
@@ -103,6 +103,7 @@ private:
     bool exchanging_ = false;
     bool spritesDeferred_ = false;
     bool spritesOnSheet_ = false;
+    bool spritesPending_ = false; // deferred steps left sprites to draw
     std::uint64_t motionSteps_ = 0;
     std::uint64_t exchanges_ = 0;
 };

@@ -1,0 +1,91 @@
+#include "machine/Sprites.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace ductora {
+
+namespace {
+
+// Intersects a w x h transfer with both images; false when nothing is left to move.
+bool clipTransfer(const QImage& dst, int& dx, int& dy, const QImage& src, int& sx, int& sy,
+                  int& w, int& h)
+{
+    if (w <= 0 || h <= 0)
+        return false;
+    auto clipAxis = [](int& d, int& s, int& len, int dstLen, int srcLen) {
+        if (d < 0) {
+            s -= d;
+            len += d;
+            d = 0;
+        }
+        if (s < 0) {
+            d -= s;
+            len += s;
+            s = 0;
+        }
+        len = std::min({len, dstLen - d, srcLen - s});
+        return len > 0;
+    };
+    return clipAxis(dx, sx, w, dst.width(), src.width()) &&
+           clipAxis(dy, sy, h, dst.height(), src.height());
+}
+
+constexpr QRgb ColourBits = 0x00FFFFFF;
+
+} // namespace
+
+void copyBlock(QImage& dst, int dx, int dy, const QImage& src, int sx, int sy, int w, int h)
+{
+    if (!clipTransfer(dst, dx, dy, src, sx, sy, w, h))
+        return;
+    for (int j = 0; j < h; ++j) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(src.constScanLine(sy + j)) + sx;
+        QRgb* to = reinterpret_cast<QRgb*>(dst.scanLine(dy + j)) + dx;
+        std::copy(from, from + w, to);
+    }
+}
+
+void TransparentBlit(QImage& DestSurface, const QImage& BackSurface, const QImage& SpriteSurface,
+                     const SpriteRect& SourceRect, std::int32_t DestX, std::int32_t DestY,
+                     Color TransColor)
+{
+    const std::int64_t W = SourceRect.width();
+    const std::int64_t H = SourceRect.height();
+    if (W <= 0 || H <= 0 || W > INT16_MAX || H > INT16_MAX)
+        return;
+    const QRgb transparent = toQRgb(TransColor) & ColourBits;
+
+    // The pixel rule, for each pixel that lands on the destination (and reads from inside
+    // the sprite and the background).
+    int dx = DestX, dy = DestY, sx = SourceRect.Left, sy = SourceRect.Top;
+    int w = static_cast<int>(W), h = static_cast<int>(H);
+    if (!clipTransfer(DestSurface, dx, dy, SpriteSurface, sx, sy, w, h))
+        return;
+    const bool sameBack = &DestSurface == &BackSurface;
+    for (int j = 0; j < h; ++j) {
+        const QRgb* sprite = reinterpret_cast<const QRgb*>(SpriteSurface.constScanLine(sy + j)) + sx;
+        QRgb* dest = reinterpret_cast<QRgb*>(DestSurface.scanLine(dy + j)) + dx;
+        const bool backRow = sameBack || (dy + j < BackSurface.height());
+        const QRgb* back =
+            sameBack || !backRow ? nullptr
+                                 : reinterpret_cast<const QRgb*>(BackSurface.constScanLine(dy + j));
+        for (int i = 0; i < w; ++i) {
+            if ((sprite[i] & ColourBits) != transparent)
+                dest[i] = sprite[i];
+            else if (back && dx + i < BackSurface.width())
+                dest[i] = back[dx + i];
+        }
+    }
+}
+
+void snapshotBlock(QImage& buffer, const QImage& sheet, int x, int y, Color outside)
+{
+    const bool whollyInside = x >= 0 && y >= 0 && x + buffer.width() <= sheet.width() &&
+                              y + buffer.height() <= sheet.height();
+    if (!whollyInside)
+        buffer.fill(toQRgb(outside));
+    copyBlock(buffer, 0, 0, sheet, x, y, buffer.width(), buffer.height());
+}
+
+} // namespace ductora
