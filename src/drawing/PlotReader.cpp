@@ -1,0 +1,191 @@
+#include "drawing/PlotReader.h"
+
+#include "common/Rounding.h"
+#include "common/TextValue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace ductora {
+namespace {
+
+constexpr qint64 BlockSize = 64 * 1024;
+
+const char* findSemicolon(const char* from, const char* end)
+{
+    return static_cast<const char*>(std::memchr(from, ';', static_cast<std::size_t>(end - from)));
+}
+
+// The text from `from` up to (not including) `to`, both offsets into `text`.
+std::string_view slice(std::string_view text, std::size_t from, std::size_t to)
+{
+    return text.substr(from, to - from);
+}
+
+QString failure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The drawing \"%1\" cannot be read: %2.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+PlotDecoder::PlotDecoder(DrawingDocument& out) : out_(out)
+{
+    out_.Commands.clear();
+    out_.PensUsed = {};
+    out_.MaxX = 0;
+    out_.MaxY = 0;
+}
+
+void PlotDecoder::feed(std::string_view bytes)
+{
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const char* semi = findSemicolon(p, end);
+        if (!semi) {
+            pending_.append(p, static_cast<std::size_t>(end - p));
+            return;
+        }
+        const std::size_t length = static_cast<std::size_t>(semi - p) + 1;
+        if (pending_.empty()) {
+            decode(std::string_view(p, length));
+        } else {
+            pending_.append(p, length);
+            decode(pending_);
+            pending_.clear();
+        }
+        p = semi + 1;
+    }
+}
+
+void PlotDecoder::decode(std::string_view text)
+{
+    PlotCommand& c = out_.Commands.emplace_back();
+    c.Mnemonic = MnemonicText(text.substr(0, 2));
+    const std::string_view m = c.Mnemonic.view();
+    const std::size_t L = text.size();
+
+    if (m == "SP") {
+        // The pen is the number plus one, brought down once by 8 when above 8.
+        float p = static_cast<float>(TextValue(text.substr(2)) + 1.0);
+        if (p > 8.0f)
+            p = static_cast<float>(static_cast<double>(p) - 8.0);
+        const std::optional<std::int32_t> pen = tryRoundToInt32(p);
+        if (pen && PenTable<bool>::isPen(*pen)) {
+            c.Arg1 = p;
+            out_.PensUsed[*pen] = true;
+        }
+        return;
+    }
+    if (L <= 3)
+        return;
+
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos)
+        return;
+
+    if (m == "PU" || m == "PD" || m == "PA") {
+        const std::optional<std::int32_t> x = tryRoundToInt32(TextValue(slice(text, 2, comma)));
+        const std::optional<std::int32_t> y = tryRoundToInt32(TextValue(text.substr(comma + 1)));
+        if (!x || !y)
+            return;
+        c.Arg1 = static_cast<float>(*x);
+        c.Arg2 = static_cast<float>(*y);
+        out_.MaxX = std::max(out_.MaxX, *x);
+        out_.MaxY = std::max(out_.MaxY, *y);
+    } else if (m == "BK") {
+        c.Arg1 = static_cast<float>(TextValue(slice(text, 2, comma)));
+    }
+}
+
+std::size_t countCommands(std::string_view bytes)
+{
+    std::size_t n = 0;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end && (p = findSemicolon(p, end)) != nullptr) {
+        ++n;
+        ++p;
+    }
+    return n;
+}
+
+void readPlotText(std::string_view text, DrawingDocument& out)
+{
+    PlotDecoder decoder(out);
+    out.Commands.reserve(countCommands(text));
+    decoder.feed(text);
+    decoder.finish();
+}
+
+bool readPlotFile(const QString& path, DrawingDocument& out, QString* error)
+{
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = failure(path, reason);
+        return false;
+    };
+
+    if (QFileInfo(path).isDir())
+        return fail(QStringLiteral("it is a folder"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+
+    const std::unique_ptr<char[]> block(new char[BlockSize]);
+    PlotDecoder decoder(out);
+
+    // First pass: count the commands, so the list is allocated once and exactly. A pipe
+    // cannot be read twice; its list grows as it comes.
+    if (!file.isSequential()) {
+        std::size_t count = 0;
+        for (;;) {
+            const qint64 n = file.read(block.get(), BlockSize);
+            if (n < 0)
+                return fail(file.errorString());
+            if (n == 0)
+                break;
+            count += countCommands(std::string_view(block.get(), static_cast<std::size_t>(n)));
+        }
+        if (!file.seek(0))
+            return fail(file.errorString());
+        out.Commands.reserve(count);
+    }
+
+    for (;;) {
+        const qint64 n = file.read(block.get(), BlockSize);
+        if (n < 0)
+            return fail(file.errorString());
+        if (n == 0)
+            break;
+        decoder.feed(std::string_view(block.get(), static_cast<std::size_t>(n)));
+    }
+    decoder.finish();
+    return true;
+}
+
+float fitScale(std::int32_t MaxX, std::int32_t MaxY, std::int32_t BoardWidth,
+               std::int32_t BoardHeight)
+{
+    const bool useX = MaxX > 0;
+    const bool useY = MaxY > 0;
+    const float sx = useX ? static_cast<float>(double(BoardWidth) / double(MaxX)) : 0.0f;
+    const float sy = useY ? static_cast<float>(double(BoardHeight) / double(MaxY)) : 0.0f;
+    if (useX && useY)
+        return sx < sy ? sx : sy;
+    if (useX)
+        return sx;
+    if (useY)
+        return sy;
+    return 1.0f;
+}
+
+} // namespace ductora
