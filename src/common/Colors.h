@@ -20,14 +20,35 @@ constexpr Color colorFromRgb(int red, int green, int blue)
     return static_cast<Color>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
 }
 
-constexpr int redOf(Color c) { return static_cast<int>(c & 0xFF); }
-constexpr int greenOf(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int blueOf(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int redOf(Color c)
+{
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int greenOf(Color c)
+{
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int blueOf(Color c)
+{
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
-inline QRgb toQRgb(Color c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); }
-inline Color fromQRgb(QRgb q) { return colorFromRgb(qRed(q), qGreen(q), qBlue(q)); }
-inline QColor toQColor(Color c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
-inline Color fromQColor(const QColor& q) { return colorFromRgb(q.red(), q.green(), q.blue()); }
+inline QRgb toQRgb(Color c)
+{
+    return qRgb(redOf(c), greenOf(c), blueOf(c));
+}
+inline Color fromQRgb(QRgb q)
+{
+    return colorFromRgb(qRed(q), qGreen(q), qBlue(q));
+}
+inline QColor toQColor(Color c)
+{
+    return QColor(redOf(c), greenOf(c), blueOf(c));
+}
+inline Color fromQColor(const QColor& q)
+{
+    return colorFromRgb(q.red(), q.green(), q.blue());
+}
 
 // True for a real that names a colour: a whole number from 0 to 0xFFFFFF.
 bool isColorValue(double value);
@@ -38,8 +59,7 @@ std::string colorToHexText(Color c);
 // Pens are numbered 1 to 8 wherever the machine talks about them.
 constexpr int PenCount = 8;
 
-template <typename T>
-class PenTable {
+template <typename T> class PenTable {
 public:
     constexpr PenTable() = default;
     constexpr explicit PenTable(const std::array<T, PenCount>& values) : values_(values) {}

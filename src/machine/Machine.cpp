@@ -36,7 +36,8 @@ private:
 Machine::Machine(MachineHost& host, Settings& settings, DrawingDocument& drawing,
                  MachinePictures pictures, QString programFolder)
     : host_(host), settings_(settings), drawing_(drawing), pictures_(std::move(pictures)),
-      programFolder_(std::move(programFolder)), buffer_(HolderSize, HolderSize, QImage::Format_RGB32)
+      programFolder_(std::move(programFolder)),
+      buffer_(HolderSize, HolderSize, QImage::Format_RGB32)
 {
     buffer_.fill(toQRgb(DefaultPaperColor));
 }
@@ -255,8 +256,8 @@ void Machine::DownPen()
     setHolder({PictureList::ILH, s.CurrentPen + 8});
     setPenButton(4);
     s.PenIsDown = true;
-    sheet_.setCurrentPoint(QPointF(static_cast<float>(s.PenX + s.OriginX),
-                                   static_cast<float>(s.OriginY - s.PenY)));
+    sheet_.setCurrentPoint(
+        QPointF(static_cast<float>(s.PenX + s.OriginX), static_cast<float>(s.OriginY - s.PenY)));
     cue(CuePenUpDown);
     host_.yieldOnce();
 }
@@ -361,7 +362,10 @@ void Machine::GoHome()
     cue(CueTick);
 }
 
-void Machine::setHolder(PictureRef picture) { holder_ = picture; }
+void Machine::setHolder(PictureRef picture)
+{
+    holder_ = picture;
+}
 
 void Machine::setCarousel(int picture)
 {

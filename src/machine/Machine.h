@@ -92,8 +92,8 @@ private:
     Sheet sheet_;
     QImage holderSprite_; // the current holder picture over white
     QImage barSprite_;
-    QImage buffer_;       // sheet under the holder
-    QImage barBuf_;       // sheet under the bar
+    QImage buffer_; // sheet under the holder
+    QImage barBuf_; // sheet under the bar
 
     PictureRef holder_{PictureList::ILB, 1};
     PictureRef carousel_{PictureList::ILS, 1};

@@ -18,8 +18,9 @@ struct PictureRef {
 struct MachinePictures {
     std::array<QImage, 16> ILH; // 1-8 holder with pen n raised, 9-16 with pen n lowered
     std::array<QImage, 8> ILS;  // carousel with pen n at the pick-up slot
-    std::array<QImage, 4> ILB;  // 1 open empty holder, 2 closed empty, 3 pen-up icon, 4 pen-down icon
-    QImage bar;                 // carriage bar, 15 x 562: 7 white columns, then the rail
+    std::array<QImage, 4>
+        ILB;    // 1 open empty holder, 2 closed empty, 3 pen-up icon, 4 pen-down icon
+    QImage bar; // carriage bar, 15 x 562: 7 white columns, then the rail
 
     const QImage& image(PictureRef ref) const;
 

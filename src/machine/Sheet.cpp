@@ -13,7 +13,10 @@ namespace {
 constexpr double FarOff = 65536.0;
 } // namespace
 
-Sheet::Sheet(int width, int height) { resize(width, height); }
+Sheet::Sheet(int width, int height)
+{
+    resize(width, height);
+}
 
 void Sheet::resize(int width, int height)
 {
@@ -65,10 +68,9 @@ QRect Sheet::lineTo(QPointF to, Color ink)
             y0 += sy;
         }
     }
-    const QRect touched = QRect(QPoint(std::min(roundToInt32(from.x()), x1),
-                                       std::min(roundToInt32(from.y()), y1)),
-                                QPoint(std::max(roundToInt32(from.x()), x1),
-                                       std::max(roundToInt32(from.y()), y1)));
+    const QRect touched =
+        QRect(QPoint(std::min(roundToInt32(from.x()), x1), std::min(roundToInt32(from.y()), y1)),
+              QPoint(std::max(roundToInt32(from.x()), x1), std::max(roundToInt32(from.y()), y1)));
     return touched & image_.rect();
 }
 

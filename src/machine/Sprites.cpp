@@ -8,8 +8,8 @@ namespace ductora {
 namespace {
 
 // Intersects a w x h transfer with both images; false when nothing is left to move.
-bool clipTransfer(const QImage& dst, int& dx, int& dy, const QImage& src, int& sx, int& sy,
-                  int& w, int& h)
+bool clipTransfer(const QImage& dst, int& dx, int& dy, const QImage& src, int& sx, int& sy, int& w,
+                  int& h)
 {
     if (w <= 0 || h <= 0)
         return false;
@@ -64,12 +64,13 @@ void TransparentBlit(QImage& DestSurface, const QImage& BackSurface, const QImag
         return;
     const bool sameBack = &DestSurface == &BackSurface;
     for (int j = 0; j < h; ++j) {
-        const QRgb* sprite = reinterpret_cast<const QRgb*>(SpriteSurface.constScanLine(sy + j)) + sx;
+        const QRgb* sprite =
+            reinterpret_cast<const QRgb*>(SpriteSurface.constScanLine(sy + j)) + sx;
         QRgb* dest = reinterpret_cast<QRgb*>(DestSurface.scanLine(dy + j)) + dx;
         const bool backRow = sameBack || (dy + j < BackSurface.height());
-        const QRgb* back =
-            sameBack || !backRow ? nullptr
-                                 : reinterpret_cast<const QRgb*>(BackSurface.constScanLine(dy + j));
+        const QRgb* back = sameBack || !backRow
+                               ? nullptr
+                               : reinterpret_cast<const QRgb*>(BackSurface.constScanLine(dy + j));
         for (int i = 0; i < w; ++i) {
             if ((sprite[i] & ColourBits) != transparent)
                 dest[i] = sprite[i];

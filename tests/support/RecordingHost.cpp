@@ -9,9 +9,15 @@ void RecordingHost::showTarget(std::int32_t x, std::int32_t y)
     ++targetsShown;
 }
 
-void RecordingHost::showCarousel(int picture) { carouselPictures.push_back(picture); }
+void RecordingHost::showCarousel(int picture)
+{
+    carouselPictures.push_back(picture);
+}
 
-void RecordingHost::showPenButton(int picture) { penButtonPictures.push_back(picture); }
+void RecordingHost::showPenButton(int picture)
+{
+    penButtonPictures.push_back(picture);
+}
 
 void RecordingHost::refreshSheet(const QRect& sheetRect)
 {
@@ -48,9 +54,15 @@ std::uint32_t RecordingHost::tickCount()
     return tickBase + static_cast<std::uint32_t>(clock / 1000);
 }
 
-void RecordingHost::playCue(Cue cue) { cues.push_back(cue); }
+void RecordingHost::playCue(Cue cue)
+{
+    cues.push_back(cue);
+}
 
-void RecordingHost::showProgress(const QString& text) { progress << text; }
+void RecordingHost::showProgress(const QString& text)
+{
+    progress << text;
+}
 
 void RecordingHost::drawingRunStarted()
 {
@@ -75,10 +87,18 @@ QString RecordingHost::cueNames() const
     QStringList names;
     for (Cue c : cues) {
         switch (c) {
-        case CueTick: names << "tick"; break;
-        case CueGrip: names << "grip"; break;
-        case CueCarousel: names << "carousel"; break;
-        case CuePenUpDown: names << "pen"; break;
+        case CueTick:
+            names << "tick";
+            break;
+        case CueGrip:
+            names << "grip";
+            break;
+        case CueCarousel:
+            names << "carousel";
+            break;
+        case CuePenUpDown:
+            names << "pen";
+            break;
         }
     }
     return names.join(',');
