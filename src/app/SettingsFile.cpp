@@ -8,8 +8,10 @@
 #include <QSaveFile>
 
 // The file is 8-bit text read as bytes: no wide-character conversion (Debian's package
-// ships the library without the converter's header).
+// ships the library without the converter's header). Debian also guards the template
+// definitions; taking them here keeps the reader header-only, with no library to link.
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <optional>
