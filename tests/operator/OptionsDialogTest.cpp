@@ -1,0 +1,5 @@
+#include "OperatorTests.h"
+int runOptionsDialogTests(int, char**)
+{
+    return 0;
+}

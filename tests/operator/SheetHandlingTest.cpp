@@ -1,0 +1,5 @@
+#include "OperatorTests.h"
+int runSheetHandlingTests(int, char**)
+{
+    return 0;
+}
