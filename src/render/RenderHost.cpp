@@ -1,0 +1,32 @@
+#include "render/RenderHost.h"
+
+#include <thread>
+
+namespace ductora {
+
+RenderHost::RenderHost(bool paced) : paced_(paced), realStart_(std::chrono::steady_clock::now()) {}
+
+void RenderHost::sleepMs(int ms)
+{
+    if (ms <= 0)
+        return;
+    virtualMicros_ += std::int64_t(ms) * 1000;
+    keepPace();
+}
+
+void RenderHost::sleepUntilMicros(std::int64_t deadline)
+{
+    if (deadline <= virtualMicros_)
+        return;
+    virtualMicros_ = deadline;
+    keepPace();
+}
+
+void RenderHost::keepPace()
+{
+    // One deadline line for the whole run: a late wake-up is made up by the next sleep.
+    if (paced_)
+        std::this_thread::sleep_until(realStart_ + std::chrono::microseconds(virtualMicros_));
+}
+
+} // namespace ductora

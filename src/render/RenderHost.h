@@ -1,0 +1,47 @@
+#pragma once
+
+#include "machine/MachineHost.h"
+
+#include <chrono>
+#include <cstdint>
+
+namespace ductora {
+
+// A machine host with nothing on screen. Time is a virtual clock that sleeping advances, so
+// a run costs only its drawing; when paced, every sleep also waits until the real clock
+// catches up with the virtual one, so the run keeps the machine's own pace.
+class RenderHost : public MachineHost {
+public:
+    explicit RenderHost(bool paced);
+
+    void showTarget(std::int32_t, std::int32_t) override {}
+    void showCarousel(int) override {}
+    void showPenButton(int) override {}
+    void refreshSheet(const QRect&) override {}
+    void yieldOnce() override {}
+    bool isShuttingDown() const override { return false; }
+    void sleepMs(int ms) override;
+    std::int64_t clockMicros() override { return virtualMicros_; }
+    void sleepUntilMicros(std::int64_t deadline) override;
+    std::uint32_t tickCount() override { return static_cast<std::uint32_t>(virtualMicros_ / 1000); }
+    void playCue(Cue) override {}
+    void showTitle(const QString&) override {}
+    void showProgress(const QString&) override {}
+    void showScale(const QString&) override {}
+    void showElapsed(const QString&) override {}
+    void drawingRunStarted() override {}
+    void drawingRunEnded() override {}
+    void slideSheet(int) override {}
+
+    // Everything slept so far at the machine's pace.
+    std::int64_t sleptMicros() const { return virtualMicros_; }
+
+private:
+    void keepPace();
+
+    bool paced_;
+    std::int64_t virtualMicros_ = 0;
+    std::chrono::steady_clock::time_point realStart_;
+};
+
+} // namespace ductora

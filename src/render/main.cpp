@@ -1,0 +1,262 @@
+// ductora-render: reads a plot file by the loader's rules and, without a display, runs it on
+// the same machine the window drives, writing the final sheet as a BMP or PNG.
+
+#include "app/SettingsFile.h"
+#include "common/Rounding.h"
+#include "common/Settings.h"
+#include "drawing/BitmapWriter.h"
+#include "drawing/DrawingRun.h"
+#include "drawing/Loader.h"
+#include "machine/Machine.h"
+#include "render/JsonText.h"
+#include "render/RenderHost.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+using namespace ductora;
+
+namespace {
+
+constexpr char Usage[] =
+    "usage: ductora-render [--info] [--commands] [-o OUT.bmp|OUT.png] [--scale S] "
+    "[--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] [--paced] FILE.plt";
+
+// The window's layout: the sheet's inner size and where the carousel stands.
+const BoardLayout WindowLayout{792, 559, 16, 514, 66};
+
+struct Options {
+    bool info = false;
+    bool commands = false;
+    QString output;
+    std::optional<float> scale;
+    std::optional<bool> fast;
+    std::optional<bool> jump;
+    QString settingsFile;
+    bool paced = false;
+    QString file;
+};
+
+int usageError(const QString& reason)
+{
+    std::fprintf(stderr, "ductora-render: %s\n%s\n", qPrintable(reason), Usage);
+    return 2;
+}
+
+int failure(const QString& message)
+{
+    std::fprintf(stderr, "ductora-render: %s\n", qPrintable(QString(message).replace('\n', ' ')));
+    return 1;
+}
+
+// A plain decimal number above 0: digits with at most one point, no sign, no exponent.
+std::optional<float> parseScale(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!plain.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const float value = static_cast<float>(text.toDouble(&ok)); // "C" locale, whatever the user's
+    if (!ok || !(value > 0.0f) || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Fills `o`; returns an error text for bad arguments.
+std::optional<QString> parseArguments(const QStringList& args, Options& o)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args[++i];
+        };
+        if (a == "--info") {
+            o.info = true;
+        } else if (a == "--commands") {
+            o.commands = true;
+        } else if (a == "-o") {
+            const std::optional<QString> v = value();
+            if (!v || v->isEmpty())
+                return QStringLiteral("-o needs a file name");
+            o.output = *v;
+        } else if (a == "--scale") {
+            const std::optional<QString> v = value();
+            if (!v)
+                return QStringLiteral("--scale needs a number");
+            o.scale = parseScale(*v);
+            if (!o.scale)
+                return QStringLiteral("--scale takes a plain decimal number above 0, not \"%1\"")
+                    .arg(*v);
+        } else if (a == "--fast" || a == "--no-fast") {
+            o.fast = a == "--fast";
+        } else if (a == "--jump" || a == "--no-jump") {
+            o.jump = a == "--jump";
+        } else if (a == "--settings") {
+            const std::optional<QString> v = value();
+            if (!v || v->isEmpty())
+                return QStringLiteral("--settings needs a file name");
+            o.settingsFile = *v;
+        } else if (a == "--paced") {
+            o.paced = true;
+        } else if (a.startsWith('-') && a != "-") {
+            return QStringLiteral("unknown option %1").arg(a);
+        } else if (!o.file.isEmpty()) {
+            return QStringLiteral("one plot file only");
+        } else {
+            o.file = a;
+        }
+    }
+    if (o.file.isEmpty())
+        return QStringLiteral("no plot file given");
+    return std::nullopt;
+}
+
+void writeOut(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void printCommands(const DrawingDocument& d)
+{
+    std::string out;
+    out.reserve(1 << 20);
+    for (const PlotCommand& c : d.Commands) {
+        out += "{\"mnemonic\":";
+        appendJsonLatin1(out, c.Mnemonic.view());
+        out += ",\"arg1\":";
+        appendJsonNumber(out, c.Arg1);
+        out += ",\"arg2\":";
+        appendJsonNumber(out, c.Arg2);
+        out += "}\n";
+        if (out.size() > (1 << 20) - 256) {
+            writeOut(out);
+            out.clear();
+        }
+    }
+    writeOut(out);
+}
+
+bool writeSheet(const QImage& sheet, const QString& path, QString* error)
+{
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        return writeBitmap(sheet, path, error);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, "PNG") || !file.commit()) {
+        *error = QStringLiteral("The image \"%1\" cannot be written: %2.")
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+struct RunReport {
+    std::uint64_t steps = 0;
+    std::uint64_t exchanges = 0;
+    std::int64_t plotMs = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::printf("%s\n", Usage);
+        return 0;
+    }
+    Options o;
+    if (const std::optional<QString> error = parseArguments(args, o))
+        return usageError(*error);
+
+    Settings settings;
+    if (!o.settingsFile.isEmpty()) {
+        const QFileInfo ini(o.settingsFile);
+        if (!ini.isFile() || !ini.isReadable())
+            return failure(QStringLiteral("The settings file \"%1\" cannot be read.")
+                               .arg(QDir::toNativeSeparators(o.settingsFile)));
+        LoadSettings(settings, o.settingsFile);
+    }
+    if (o.fast)
+        settings.FastMovement = *o.fast;
+    if (o.jump)
+        settings.QuickJump = *o.jump;
+
+    // The same reading and fit as the window's loader.
+    DrawingDocument loaded;
+    QString error;
+    const std::int32_t boardWidth = roundToInt32(WindowLayout.boardInnerWidth);
+    const std::int32_t boardHeight = roundToInt32(WindowLayout.boardInnerHeight);
+    if (!readDrawing(o.file, QFileInfo(o.file).completeBaseName(), boardWidth, boardHeight, loaded,
+                     &error))
+        return failure(error);
+    if (o.scale)
+        loaded.DrawScale = *o.scale;
+
+    if (o.commands)
+        printCommands(loaded);
+
+    // Reported before the run scales the list in place.
+    const std::int32_t maxX = loaded.MaxX;
+    const std::int32_t maxY = loaded.MaxY;
+    const float scale = loaded.DrawScale;
+    const std::size_t count = loaded.Commands.size();
+    const PenTable<bool> pensUsed = loaded.PensUsed;
+
+    std::optional<RunReport> report;
+    if (!o.output.isEmpty()) {
+        // As the window is after start-up: geometry, reset, no pen; then the load.
+        RenderHost host(o.paced);
+        DrawingDocument drawing;
+        Machine machine(host, settings, drawing, MachinePictures::fromResources(),
+                        QCoreApplication::applicationDirPath());
+        machine.setupGeometry(WindowLayout);
+        machine.ResetMachine();
+        machine.drawing() = std::move(loaded);
+        machine.setSpritesDeferred(true);
+        const std::int64_t start = host.sleptMicros();
+        DrawIt(machine);
+        machine.setSpritesDeferred(false);
+        report = RunReport{machine.motionSteps(), machine.exchanges(),
+                           (host.sleptMicros() - start) / 1000};
+        if (!writeSheet(machine.sheet().image(), o.output, &error))
+            return failure(error);
+    }
+
+    if (o.info) {
+        std::string out = "{\"commands\":" + std::to_string(count) +
+                          ",\"maxX\":" + std::to_string(maxX) +
+                          ",\"maxY\":" + std::to_string(maxY) + ",\"scale\":";
+        appendJsonNumber(out, scale);
+        out += ",\"pensUsed\":[";
+        bool first = true;
+        for (int p = 1; p <= PenCount; ++p) {
+            if (!pensUsed[p])
+                continue;
+            if (!first)
+                out += ',';
+            out += std::to_string(p);
+            first = false;
+        }
+        out += ']';
+        if (report) {
+            out += ",\"steps\":" + std::to_string(report->steps) +
+                   ",\"exchanges\":" + std::to_string(report->exchanges) +
+                   ",\"plotMs\":" + std::to_string(report->plotMs);
+        }
+        out += "}\n";
+        writeOut(out);
+    }
+    std::fflush(stdout);
+    return std::ferror(stdout) ? 1 : 0;
+}
