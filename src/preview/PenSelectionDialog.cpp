@@ -1,0 +1,89 @@
+#include "preview/PenSelectionDialog.h"
+
+#include "preview/DialogLook.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace ductora {
+
+PenSelectionDialog::PenSelectionDialog(const PenTable<Color>& penColors, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmColSel"));
+    setWindowTitle(QStringLiteral("              Pen Selection"));
+    setFont(previewDialogFont());
+    // The client area sits at a fixed place on the screen.
+    setGeometry(219, 212, 171, 65);
+    setFixedSize(171, 65);
+
+    auto* hint = new QLabel(QStringLiteral("Select a color or Cancel"), this);
+    hint->setFont(smallLabelFont());
+    hint->setGeometry(32, 2, 121, 15);
+
+    auto* frame = new QFrame(this);
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame->setGeometry(4, 12, 163, 29);
+
+    group_ = new QButtonGroup(this);
+    group_->setExclusive(true);
+    for (int n = 1; n <= PenCount; ++n) {
+        auto* button = new QPushButton(frame);
+        button->setObjectName(QStringLiteral("sel%1").arg(n));
+        button->setGeometry(2 + 20 * (n - 1), 8, 19, 19);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        setButtonFace(button, penColors[n]);
+        group_->addButton(button, n);
+        connect(button, &QPushButton::clicked, this, [this, n] { selectPen(n); });
+        sel_[static_cast<std::size_t>(n - 1)] = button;
+    }
+
+    btnOk_ = new QPushButton(QStringLiteral("Selected"), this);
+    btnOk_->setObjectName(QStringLiteral("btnOk"));
+    btnOk_->setGeometry(6, 44, 77, 17);
+    connect(btnOk_, &QPushButton::clicked, this, &PenSelectionDialog::acceptChoice);
+
+    auto* btnNo = new QPushButton(QStringLiteral("Cancel"), this);
+    btnNo->setObjectName(QStringLiteral("btnNo"));
+    btnNo->setGeometry(84, 44, 81, 17);
+    connect(btnNo, &QPushButton::clicked, this, &PenSelectionDialog::reject);
+}
+
+void PenSelectionDialog::selectPen(int pen)
+{
+    ChosenPen = pen;
+    btnOk_->setFocus();
+}
+
+void PenSelectionDialog::acceptChoice()
+{
+    // Before any colour is pressed there is nothing to hand back: wait for one.
+    if (ChosenPen < 1 || ChosenPen > PenCount)
+        return;
+    ColorChoice = ChosenPen;
+    done(ColorChoice);
+}
+
+void PenSelectionDialog::reject()
+{
+    ColorChoice = -1;
+    done(ColorChoice);
+}
+
+int choosePen(const PenTable<Color>& penColors, QWidget* parent)
+{
+    QPointer<PenSelectionDialog> dialog = new PenSelectionDialog(penColors, parent);
+    const int result = dialog->exec();
+    if (!dialog)
+        return -1;
+    const int choice = dialog->colorChoice();
+    delete dialog;
+    // Only "Selected" with a colour answers a pen; every other way out is Cancel.
+    return result == choice && PenTable<bool>::isPen(choice) ? choice : -1;
+}
+
+} // namespace ductora

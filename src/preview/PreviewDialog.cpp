@@ -1,0 +1,405 @@
+#include "preview/PreviewDialog.h"
+
+#include "common/Rounding.h"
+#include "common/TextValue.h"
+#include "drawing/PlotReader.h"
+#include "preview/DialogLook.h"
+#include "preview/LayoutPicture.h"
+#include "preview/PenSelectionDialog.h"
+#include "preview/PenSubstitution.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ductora {
+
+namespace {
+
+constexpr int RepaintIntervalMs = 15;
+
+// A typed scale beyond the single-precision range becomes an infinity rather than an
+// undefined conversion.
+float toSingle(double v)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (v > largest)
+        return std::numeric_limits<float>::infinity();
+    if (v < -largest)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+
+// A pair moves the pen (and shows in the replay) when both values are above -1.
+bool hasPair(const PlotCommand& c)
+{
+    return c.Arg1 > -1.0f && c.Arg2 > -1.0f;
+}
+
+bool isCoordinateCommand(const PlotCommand& c)
+{
+    return c.Mnemonic == MnemonicText("PA") || c.Mnemonic == MnemonicText("PU") ||
+           c.Mnemonic == MnemonicText("PD");
+}
+
+QLabel* addLabel(QWidget* parent, const QString& text, int x, int y, int w, int h,
+                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(x, y, w, h);
+    label->setAlignment(align);
+    return label;
+}
+
+QLabel* addValueLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
+                      Qt::Alignment align)
+{
+    QLabel* label = addLabel(parent, QString(), x, y, w, h, align);
+    label->setObjectName(QLatin1String(name));
+    makeFramedLabel(label);
+    return label;
+}
+
+QPushButton* addButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
+                       int h, const QString& tip = QString())
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(x, y, w, h);
+    button->setToolTip(tip);
+    return button;
+}
+
+QGroupBox* addFrame(QWidget* parent, const QString& title, int x, int y, int w, int h)
+{
+    auto* frame = new QGroupBox(title, parent);
+    frame->setGeometry(x, y, w, h);
+    return frame;
+}
+
+} // namespace
+
+PreviewDialog::PreviewDialog(DrawingDocument& drawing, const Settings& settings,
+                             QSize boardOuterSize, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      drawing_(drawing), settings_(settings),
+      boardSize_(std::max(0, boardOuterSize.width() - 4), std::max(0, boardOuterSize.height() - 4))
+{
+    setObjectName(QStringLiteral("frmPreview"));
+    setFont(previewDialogFont());
+    setFixedSize(340, 365);
+    buildLayout();
+
+    // Opening.
+    setWindowTitle(QStringLiteral("Drawing preview: ") + drawing_.DrawingTitle);
+    lay_->setOuterSize(QSize(roundToInt32(boardOuterSize.width() / 4.0),
+                             roundToInt32(boardOuterSize.height() / 4.0)));
+    PreviewCommands = drawing_.Commands;
+    PreviewScale = drawing_.DrawScale;
+    PreviewMaxX = drawing_.MaxX;
+    PreviewMaxY = drawing_.MaxY;
+    showScale(drawing_.DrawScale);
+    lncmd_->setText(QString::number(drawing_.commandCount()));
+    lmx_->setText(QString::number(drawing_.MaxX));
+    lmy_->setText(QString::number(drawing_.MaxY));
+    ZoomInAllowed = true;
+    ShowLimits();
+    setUpPenRows();
+
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void PreviewDialog::buildLayout()
+{
+    QGroupBox* info = addFrame(this, QStringLiteral("Info"), 6, 12, 331, 45);
+    addLabel(info, QStringLiteral("# commands"), 8, 20, 59, 15)->setFont(smallLabelFont());
+    lncmd_ = addValueLabel(info, "lncmd", 68, 18, 59, 19, Qt::AlignCenter);
+    addLabel(info, QStringLiteral("maxX"), 134, 20, 29, 15)->setFont(smallLabelFont());
+    lmx_ = addValueLabel(info, "lmx", 166, 18, 49, 19, Qt::AlignCenter);
+    addLabel(info, QStringLiteral("maxY"), 230, 20, 29, 15)->setFont(smallLabelFont());
+    lmy_ = addValueLabel(info, "lmy", 258, 18, 49, 19, Qt::AlignCenter);
+
+    QGroupBox* scaling = addFrame(this, QStringLiteral("Scaling"), 6, 64, 237, 71);
+    ckScale_ = new QCheckBox(QStringLiteral("Zoom In allowed"), scaling);
+    ckScale_->setObjectName(QStringLiteral("ckScale"));
+    ckScale_->setGeometry(10, 20, 117, 19);
+    ckScale_->setToolTip(QStringLiteral("If not checked, max scaling is 1"));
+    ckScale_->setChecked(true);
+    connect(ckScale_, &QCheckBox::toggled, this, [this](bool ticked) { ZoomInAllowed = ticked; });
+    addLabel(scaling, QStringLiteral("scaling"), 130, 22, 35, 15,
+             Qt::AlignRight | Qt::AlignVCenter);
+    lscaling_ =
+        addValueLabel(scaling, "lscaling", 168, 20, 59, 19, Qt::AlignLeft | Qt::AlignVCenter);
+    btnTry_ = addButton(scaling, "btnTry", QStringLiteral("Try"), 44, 46, 57, 21,
+                        QStringLiteral("See the results for a new scaling"));
+    btnTry_->setDefault(true);
+    connect(btnTry_, &QPushButton::clicked, this, &PreviewDialog::tryScale);
+    addLabel(scaling, QStringLiteral("new scaling"), 104, 48, 61, 15,
+             Qt::AlignRight | Qt::AlignVCenter);
+    txscaling_ = new QLineEdit(scaling);
+    txscaling_->setObjectName(QStringLiteral("txscaling"));
+    txscaling_->setGeometry(168, 46, 59, 19);
+
+    QGroupBox* pens = addFrame(this, QStringLiteral("Pen used"), 236, 64, 101, 229);
+    for (int n = 1; n <= PenCount; ++n) {
+        const int t = 18 + 22 * (n - 1);
+        QLabel* swatch = addValueLabel(pens, "", 18, t, 19, 19, Qt::AlignCenter);
+        swatch->setObjectName(QStringLiteral("lcpen%1").arg(n));
+        swatch->setToolTip(QStringLiteral("Default pen color"));
+        addLabel(pens, QStringLiteral("#%1").arg(n), 46, t + 2, 20, 17)
+            ->setObjectName(QStringLiteral("lblColName%1").arg(n));
+        auto* box = new QPushButton(pens);
+        box->setObjectName(QStringLiteral("opPen%1").arg(n));
+        box->setGeometry(68, t, 19, 19);
+        box->setCheckable(true);
+        box->setAutoDefault(false);
+        box->setToolTip(QStringLiteral("Replaced pen color (this drawing only)"));
+        connect(box, &QPushButton::clicked, this,
+                [this, n](bool ticked) { penBoxClicked(n, ticked); });
+        lcpen_[static_cast<std::size_t>(n - 1)] = swatch;
+        opPen_[static_cast<std::size_t>(n - 1)] = box;
+    }
+    QLabel* hint =
+        addLabel(pens, QStringLiteral("Click to substitute with another color"), 18, 202, 75, 23);
+    hint->setFont(smallLabelFont(8));
+    hint->setWordWrap(true);
+
+    QGroupBox* page = addFrame(this, QStringLiteral("Page layout"), 6, 146, 231, 213);
+    addLabel(page, QStringLiteral("Orientation:"), 78, 16, 71, 15);
+    opLay0_ = new QRadioButton(QStringLiteral("standard"), page);
+    opLay0_->setObjectName(QStringLiteral("opLay0"));
+    opLay0_->setGeometry(142, 16, 69, 19);
+    opLay0_->setToolTip(QStringLiteral("Landscape"));
+    opLay0_->setChecked(true);
+    opLay1_ = new QRadioButton(QStringLiteral("rotated 90°"), page);
+    opLay1_->setObjectName(QStringLiteral("opLay1"));
+    opLay1_->setGeometry(142, 34, 77, 19);
+    opLay1_->setToolTip(QStringLiteral("Portrait"));
+    connect(opLay1_, &QRadioButton::toggled, this, [this](bool rotated) {
+        if (rotated)
+            Rotate();
+        else
+            restoreStandard();
+    });
+    btnPreview_ = addButton(page, "btnPreview", QStringLiteral("Preview"), 20, 42, 59, 21,
+                            QStringLiteral("Preview drawing in B&W"));
+    connect(btnPreview_, &QPushButton::clicked, this, &PreviewDialog::replay);
+    lay_ = new LayoutPicture(page);
+    lay_->setObjectName(QStringLiteral("lay"));
+    lay_->setGeometry(18, 68, 202, 142);
+    lay_->setToolTip(QStringLiteral("1:4 scaled drawing (area)"));
+
+    btnCancel_ = addButton(this, "btnCancel", QStringLiteral("Cancel"), 248, 302, 83, 21);
+    connect(btnCancel_, &QPushButton::clicked, this, &PreviewDialog::reject);
+    btnDraw_ = addButton(this, "btnDraw", QStringLiteral("Draw It !"), 248, 338, 83, 21,
+                         QStringLiteral("Return & draw"));
+    connect(btnDraw_, &QPushButton::clicked, this, &PreviewDialog::drawIt);
+}
+
+void PreviewDialog::setRecolourPenButtons(std::function<void()> recolour)
+{
+    recolourPenButtons_ = std::move(recolour);
+}
+
+int PreviewDialog::layoutHeight() const
+{
+    return lay_->innerHeight();
+}
+
+void PreviewDialog::showScale(float scale)
+{
+    // The user's number format, but without group separators: Try reads the text back.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    const QString text = locale.toString(double(scale), 'g', 7);
+    lscaling_->setText(text);
+    txscaling_->setText(text);
+}
+
+void PreviewDialog::setUpPenRows()
+{
+    for (int n = 1; n <= PenCount; ++n) {
+        QPushButton* box = opPen_[static_cast<std::size_t>(n - 1)];
+        QLabel* swatch = lcpen_[static_cast<std::size_t>(n - 1)];
+        box->setChecked(false);
+        if (drawing_.PensUsed[n]) {
+            setButtonFace(box, settings_.PenColors[n]);
+            setLabelFace(swatch, settings_.PenColors[n]);
+            box->setEnabled(true);
+            PenMap[n] = n;
+        } else {
+            clearButtonFace(box);
+            box->setEnabled(false);
+            PenMap[n] = -n;
+        }
+    }
+}
+
+void PreviewDialog::ShowLimits()
+{
+    endReplay();
+    const int H = lay_->innerHeight();
+    lay_->clear();
+    lay_->drawBox(QPoint(0, H), layoutPoint(PreviewScale, PreviewMaxX, PreviewMaxY, H));
+}
+
+void PreviewDialog::tryScale()
+{
+    QString text = txscaling_->text();
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        text[comma] = QLatin1Char('.');
+    const double v = TextValue(text);
+    if (!(v > 1.0 && !ZoomInAllowed))
+        PreviewScale = toSingle(v);
+    ShowLimits();
+}
+
+// A quarter turn clockwise of the loaded drawing, kept in the positive quadrant: the pen's
+// path turns with it instead of being mirrored. Entries without a pair stay as they are,
+// so nothing that did not move the pen starts to. The scale is fitted afresh to the sheet.
+void PreviewDialog::Rotate()
+{
+    setCursor(Qt::WaitCursor);
+    PreviewCommands = drawing_.Commands;
+    const double pivot = drawing_.MaxX;
+    std::int32_t rotatedMaxX = 0;
+    std::int32_t rotatedMaxY = 0;
+    for (PlotCommand& c : PreviewCommands) {
+        if (!isCoordinateCommand(c) || !hasPair(c))
+            continue;
+        const std::int32_t x = roundToInt32(c.Arg2);
+        const std::int32_t y = roundToInt32(pivot - double(roundToInt32(c.Arg1)));
+        c.Arg1 = static_cast<float>(x);
+        c.Arg2 = static_cast<float>(y);
+        rotatedMaxX = std::max(rotatedMaxX, x);
+        rotatedMaxY = std::max(rotatedMaxY, y);
+    }
+    PreviewMaxX = rotatedMaxX;
+    PreviewMaxY = rotatedMaxY;
+    PreviewScale = fitScale(PreviewMaxX, PreviewMaxY, boardSize_.width(), boardSize_.height());
+    showScale(PreviewScale);
+    ShowLimits();
+    unsetCursor();
+}
+
+// Back to the drawing as loaded, at its own fitted scale.
+void PreviewDialog::restoreStandard()
+{
+    PreviewCommands = drawing_.Commands;
+    PreviewMaxX = drawing_.MaxX;
+    PreviewMaxY = drawing_.MaxY;
+    PreviewScale = drawing_.DrawScale;
+    showScale(PreviewScale);
+    ShowLimits();
+}
+
+void PreviewDialog::replay()
+{
+    // A fresh replay, or anything that redraws the picture, ends the one running.
+    const std::uint64_t generation = ++replayGeneration_;
+    replaying_ = true;
+    const int H = lay_->innerHeight();
+    lay_->clear();
+    lay_->moveTo(QPoint(0, H));
+    bool PreviewPenDown = false;
+
+    QPointer<PreviewDialog> self(this);
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    for (std::size_t i = 0; i < PreviewCommands.size(); ++i) {
+        const PlotCommand c = PreviewCommands[i];
+        if (c.Mnemonic == MnemonicText("PU"))
+            PreviewPenDown = false;
+        else if (c.Mnemonic == MnemonicText("PD"))
+            PreviewPenDown = true;
+        if (isCoordinateCommand(c) && hasPair(c)) {
+            const QPoint p = layoutPoint(PreviewScale, c.Arg1, c.Arg2, H);
+            if (PreviewPenDown)
+                lay_->lineTo(p);
+            else
+                lay_->moveTo(p);
+        }
+        // Repaint at a screen's pace, not after every entry, so that long drawings replay
+        // quickly; events are still handled after every entry.
+        if (sinceRepaint.elapsed() >= RepaintIntervalMs) {
+            lay_->update();
+            sinceRepaint.restart();
+        }
+        QCoreApplication::processEvents();
+        if (!self || generation != replayGeneration_)
+            return;
+    }
+    lay_->update();
+    replaying_ = false;
+}
+
+void PreviewDialog::endReplay()
+{
+    ++replayGeneration_;
+    replaying_ = false;
+}
+
+void PreviewDialog::penBoxClicked(int pen, bool ticked)
+{
+    QPushButton* box = opPen_[static_cast<std::size_t>(pen - 1)];
+    if (ticked) {
+        const int choice = choosePen(settings_.PenColors, this);
+        if (!PenTable<bool>::isPen(choice))
+            return; // Cancel: the box stays ticked and nothing else changes
+        PenMap[pen] = choice;
+        setButtonFace(box, settings_.PenColors[choice]);
+        drawing_.PensUsed[pen] = false;
+    } else {
+        setButtonFace(box, settings_.PenColors[pen]);
+        drawing_.PensUsed[pen] = true;
+    }
+}
+
+void PreviewDialog::drawIt()
+{
+    endReplay();
+    setCursor(Qt::WaitCursor);
+    drawing_.DrawScale = PreviewScale;
+    drawing_.MaxX = PreviewMaxX;
+    drawing_.MaxY = PreviewMaxY;
+    drawing_.Commands = PreviewCommands;
+    applyPenSubstitution(drawing_.Commands, drawing_.PensUsed, PenMap);
+    if (recolourPenButtons_)
+        recolourPenButtons_();
+    unsetCursor();
+    done(1);
+}
+
+void PreviewDialog::reject()
+{
+    endReplay();
+    done(-1);
+}
+
+int showPreview(DrawingDocument& drawing, const Settings& settings, QSize boardOuterSize,
+                const std::function<void()>& recolourPenButtons, QWidget* parent)
+{
+    QPointer<PreviewDialog> dialog = new PreviewDialog(drawing, settings, boardOuterSize, parent);
+    dialog->setRecolourPenButtons(recolourPenButtons);
+    const int result = dialog->exec();
+    delete dialog; // a null QPointer when the dialog went with its parent
+    return result == 1 ? 1 : -1;
+}
+
+} // namespace ductora

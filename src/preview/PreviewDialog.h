@@ -1,0 +1,106 @@
+#pragma once
+
+#include "common/Colors.h"
+#include "common/DrawingDocument.h"
+#include "common/Settings.h"
+
+#include <QDialog>
+#include <QSize>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ductora {
+
+class LayoutPicture;
+
+// frmPreview: the loaded drawing's size and area at 1:4, a scale to try, a black-and-white
+// replay and the pens to substitute. Every edit works on a copy; only "Draw It !" writes it
+// back into the drawing. The pen boxes change the drawing's PensUsed while it is open.
+// Run it with exec(); the result code is 1 for "Draw It !" and -1 for Cancel (also for the
+// close control and Escape).
+class PreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    PreviewDialog(DrawingDocument& drawing, const Settings& settings, QSize boardOuterSize,
+                  QWidget* parent = nullptr);
+
+    // Step of "Draw It !" that colours the main window's pen buttons from PenColors.
+    void setRecolourPenButtons(std::function<void()> recolour);
+    // The sheet's inner size, for the fit after a rotation; by default the board's outer
+    // size less its two-pixel border.
+    void setBoardSize(QSize inner) { boardSize_ = inner; }
+
+    float previewScale() const { return PreviewScale; }
+    std::int32_t previewMaxX() const { return PreviewMaxX; }
+    std::int32_t previewMaxY() const { return PreviewMaxY; }
+    bool zoomInAllowed() const { return ZoomInAllowed; }
+    const PenTable<std::int32_t>& penMap() const { return PenMap; }
+    const std::vector<PlotCommand>& previewCommands() const { return PreviewCommands; }
+    bool isReplaying() const { return replaying_; }
+    // H: the height of the page-layout picture's drawing area.
+    int layoutHeight() const;
+
+    void reject() override;
+
+private:
+    void buildLayout();
+    void setUpPenRows();
+    void showScale(float scale);
+
+    void ShowLimits();
+    void Rotate();
+    void restoreStandard();
+    void tryScale();
+    void replay();
+    void endReplay();
+    void drawIt();
+    void penBoxClicked(int pen, bool ticked);
+
+    DrawingDocument& drawing_;
+    const Settings& settings_;
+    QSize boardSize_;
+    std::function<void()> recolourPenButtons_;
+
+    std::vector<PlotCommand> PreviewCommands;
+    float PreviewScale = 1.0f;
+    std::int32_t PreviewMaxX = 0;
+    std::int32_t PreviewMaxY = 0;
+    bool ZoomInAllowed = true;
+    PenTable<std::int32_t> PenMap;
+
+    bool replaying_ = false;
+    std::uint64_t replayGeneration_ = 0;
+
+    QLabel* lncmd_ = nullptr;
+    QLabel* lmx_ = nullptr;
+    QLabel* lmy_ = nullptr;
+    QCheckBox* ckScale_ = nullptr;
+    QLabel* lscaling_ = nullptr;
+    QPushButton* btnTry_ = nullptr;
+    QLineEdit* txscaling_ = nullptr;
+    QRadioButton* opLay0_ = nullptr;
+    QRadioButton* opLay1_ = nullptr;
+    QPushButton* btnPreview_ = nullptr;
+    LayoutPicture* lay_ = nullptr;
+    QPushButton* btnCancel_ = nullptr;
+    QPushButton* btnDraw_ = nullptr;
+    std::array<QLabel*, PenCount> lcpen_{};
+    std::array<QPushButton*, PenCount> opPen_{};
+};
+
+// Runs frmPreview modally on the loaded drawing and returns its answer: 1 for "Draw It !"
+// (the drawing then holds the tried scale, the edited list with the substitutes, and the
+// pen buttons were recoloured through `recolourPenButtons`), -1 for Cancel.
+int showPreview(DrawingDocument& drawing, const Settings& settings, QSize boardOuterSize,
+                const std::function<void()>& recolourPenButtons, QWidget* parent);
+
+} // namespace ductora
