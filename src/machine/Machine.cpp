@@ -157,6 +157,7 @@ void Machine::Move2XY(std::int32_t TargetX, std::int32_t TargetY)
     const std::int64_t start = host_.clockMicros();
     const std::int64_t stepMicros = std::int64_t(s.StepDelay) * 1000;
     for (std::int32_t k = 1; k <= n; ++k) {
+        const float fromX = s.PenX, fromY = s.PenY;
         s.PenX = static_cast<float>(double(s.PenX) + double(r) * ux);
         s.PenY = static_cast<float>(double(s.PenY) + double(r) * uy);
         if (s.PenX > s.BoardWidth)
@@ -171,6 +172,12 @@ void Machine::Move2XY(std::int32_t TargetX, std::int32_t TargetY)
                    roundToInt32(double(s.OriginY) - s.PenY - s.HotY));
         // Paced against the move's own deadline, so one late wake-up is made up by the next.
         host_.sleepUntilMicros(start + k * stepMicros);
+        // A step that left the pen where it was (held at the sheet's edge, or too small to
+        // register) means every later step does the same. A target far off the sheet would
+        // otherwise keep the machine standing still for hours; it waits no longer than a
+        // move across the sheet.
+        if (s.PenX == fromX && s.PenY == fromY && n - k > s.BoardWidth)
+            break;
     }
 }
 

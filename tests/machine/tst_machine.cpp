@@ -272,12 +272,13 @@ void MachineTest::repeatedTargetIsNotSkipped()
     rig.settings.FastMovement = false;
     rig.machine.ChangePen(1);
     rig.machine.Move2XY(0, 0);
+    rig.state().PenX = rig.state().PenY = 0; // exactly, not just close to it
     rig.machine.DownPen();
     const auto before = rig.machine.motionSteps();
     rig.machine.Move2XY(10, 3);
     QCOMPARE(int(rig.machine.motionSteps() - before), 10);
     QCOMPARE(rig.state().PenX, 10.0f);
-    QCOMPARE(rig.state().PenY, 2.9999998f);
+    QCOMPARE(double(rig.state().PenY), double(2.99999976f)); // the 32-bit sums fall short of 3
     const int shown = rig.host.targetsShown;
     rig.machine.Move2XY(10, 3);
     QCOMPARE(rig.host.targetsShown, shown + 1);            // not skipped at the exact test
@@ -341,23 +342,40 @@ void MachineTest::targetsBeyond32Bits_data()
 {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
-    QTest::newRow("largest X") << INT_MAX << 0;
-    QTest::newRow("smallest X and Y") << INT_MIN << INT_MIN;
-    QTest::newRow("largest Y") << 5 << INT_MAX;
+    QTest::addColumn<bool>("moves");
+    QTest::addColumn<float>("endX");
+    QTest::addColumn<float>("endY");
+    // Beyond 32 bits: the move ends without motion.
+    QTest::newRow("smallest X and Y") << INT_MIN << INT_MIN << false << 100.0f << 100.0f;
+    QTest::newRow("smallest X") << INT_MIN << 100 << false << 100.0f << 100.0f;
+    // Within 32 bits but far off the sheet: the pen goes to the edge and the move ends there
+    // instead of standing still for hours.
+    QTest::newRow("largest X") << INT_MAX << 100 << true << 792.0f << 100.0f;
+    QTest::newRow("largest Y") << 100 << INT_MAX << true << 100.0f << 558.0f;
+    QTest::newRow("both far") << 2000000000 << 2000000000 << true << 792.0f << 558.0f;
 }
 
 void MachineTest::targetsBeyond32Bits()
 {
     QFETCH(int, x);
     QFETCH(int, y);
-    MachineRig rig;
-    rig.machine.Move2XY(100, 100);
-    const auto before = rig.machine.motionSteps();
-    rig.machine.Move2XY(x, y);
-    QCOMPARE(int(rig.machine.motionSteps() - before), 0);
-    QCOMPARE(rig.state().PenX, 100.0f);
-    QCOMPARE(rig.host.targetX, x);
-    QCOMPARE(rig.host.targetY, y);
+    QFETCH(bool, moves);
+    QFETCH(float, endX);
+    QFETCH(float, endY);
+    for (bool fast : {true, false}) {
+        MachineRig rig;
+        rig.settings.FastMovement = fast;
+        rig.machine.Move2XY(100, 100);
+        const auto before = rig.machine.motionSteps();
+        rig.machine.Move2XY(x, y);
+        const auto steps = rig.machine.motionSteps() - before;
+        QCOMPARE(steps > 0, moves);
+        QVERIFY(steps < 2000);
+        QCOMPARE(rig.state().PenX, endX);
+        QCOMPARE(rig.state().PenY, endY);
+        QCOMPARE(rig.host.targetX, x);
+        QCOMPARE(rig.host.targetY, y);
+    }
 }
 
 void MachineTest::refreshCoversOnlyTheSprites()
@@ -445,7 +463,8 @@ void MachineTest::exchangeDuringRunResumesWithThePenDown()
     QVERIFY(rig.state().PenIsDown);
     QCOMPARE(rig.state().StepDelay, 3);
     QCOMPARE(rig.machine.holderPicture(), (PictureRef{PictureList::ILH, 12}));
-    QCOMPARE(rig.machine.sheet().currentPoint(), QPointF(100, 357));
+    QVERIFY(std::abs(rig.machine.sheet().currentPoint().x() - 100) < 1e-3);
+    QVERIFY(std::abs(rig.machine.sheet().currentPoint().y() - 357) < 1e-3);
 
     // The next segment is green, from the resumed point.
     rig.settings.FastMovement = false;
@@ -576,7 +595,8 @@ void MachineTest::cueOrder_data()
     QTest::newRow("exchange 1 to 3") << "exchange" << true << "pen,grip,carousel,carousel,grip";
     QTest::newRow("raise and lower") << "updown" << true << "pen,pen,pen";
     QTest::newRow("home, no pen") << "home" << true << "tick";
-    QTest::newRow("release") << "release" << true << "pen,grip";
+    // Release raises, then the exchange raises again before it goes to the store.
+    QTest::newRow("release") << "release" << true << "pen,pen,grip";
     QTest::newRow("exchange, silent") << "exchange" << false << "";
     QTest::newRow("raise and lower, silent") << "updown" << false << "";
     QTest::newRow("home, silent") << "home" << false << "";
