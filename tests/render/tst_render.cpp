@@ -1,0 +1,346 @@
+#include "RecordingHost.h"
+#include "TempFolder.h"
+#include "app/SettingsFile.h"
+#include "drawing/DrawingRun.h"
+#include "drawing/Loader.h"
+#include "machine/Machine.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <optional>
+
+using namespace ductora;
+using namespace ductora::test;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Result render(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(DUCTORA_RENDER), args);
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+QJsonObject infoOf(const Result& r)
+{
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    return QJsonDocument::fromJson(lines.last()).object();
+}
+
+// The sheet a freshly started window leaves after plotting `path` with these settings.
+QImage windowSheet(const QString& path, const Settings& chosen,
+                   std::optional<float> scale = std::nullopt)
+{
+    RecordingHost host;
+    Settings settings = chosen;
+    DrawingDocument drawing;
+    Machine machine(host, settings, drawing, MachinePictures::fromResources(), QDir::tempPath());
+    machine.setupGeometry(BoardLayout{792, 559, 16, 514, 66});
+    machine.ResetMachine();
+    DrawingDocument loaded;
+    QString error;
+    if (!readDrawing(path, "x", 792, 559, loaded, &error))
+        return {};
+    if (scale)
+        loaded.DrawScale = *scale;
+    machine.drawing() = std::move(loaded);
+    DrawIt(machine);
+    return machine.sheet().image().convertToFormat(QImage::Format_RGB32);
+}
+
+// A short L of pen 1 at scale 1: row 458 from column 100 to 300, column 300 up to row 358;
+// the pen then goes up and away to (700, 400).
+const QByteArray LShape = "SP0;PU100,100;PD300,100;PD300,200;PU700,400;";
+
+} // namespace
+
+class RenderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandsAsRead();
+    void info_data();
+    void info();
+    void exchangesAndPlotTime();
+    void renderedLineIsExact();
+    void pngWhenAskedInAnyCase();
+    void sameSheetAsTheWindow_data();
+    void sameSheetAsTheWindow();
+    void settingsFile();
+    void emptyDrawingIsAnEmptySheet();
+    void unreadableOrUnwritable();
+    void badArguments_data();
+    void badArguments();
+};
+
+void RenderTest::commandsAsRead()
+{
+    TempFolder folder;
+    const QString file = folder.write(
+        "c.plt", QByteArray("SP2.4;PA10.5,20.5;\r\nPD1,2;BK1e40,0;\"\\;\xe9Z;\x01;BK0.1,0;SP16;"));
+    const Result r = render({"--commands", "--info", file});
+    QCOMPARE(r.exitCode, 0);
+    const QList<QByteArray> lines = r.out.split('\n');
+    const QList<QByteArray> expected = {
+        R"({"mnemonic":"SP","arg1":3.4,"arg2":-1})",
+        R"({"mnemonic":"PA","arg1":10,"arg2":20})",
+        R"({"mnemonic":"\r\n","arg1":-1,"arg2":-1})",
+        R"({"mnemonic":"BK","arg1":null,"arg2":-1})",
+        R"({"mnemonic":"\"\\","arg1":-1,"arg2":-1})",
+        "{\"mnemonic\":\"\xc3\xa9Z\",\"arg1\":-1,\"arg2\":-1}",
+        R"({"mnemonic":"\u0001;","arg1":-1,"arg2":-1})",
+        R"({"mnemonic":"BK","arg1":0.1,"arg2":-1})",
+        R"({"mnemonic":"SP","arg1":-1,"arg2":-1})",
+    };
+    QCOMPARE(lines.mid(0, expected.size()), expected);
+    // Every line is JSON, and the numbers read back as the same 32-bit reals.
+    QCOMPARE(QJsonDocument::fromJson(lines[5]).object()["mnemonic"].toString(),
+             QString::fromLatin1("\xe9Z"));
+    QCOMPARE(float(QJsonDocument::fromJson(lines[0]).object()["arg1"].toDouble()), 3.4f);
+    QCOMPARE(float(QJsonDocument::fromJson(lines[7]).object()["arg1"].toDouble()), 0.1f);
+    // The info line comes last.
+    QCOMPARE(lines.size(), expected.size() + 2);
+    QCOMPARE(lines[expected.size()],
+             QByteArray(R"({"commands":9,"maxX":10,"maxY":20,"scale":27.95,"pensUsed":[3]})"));
+}
+
+void RenderTest::info_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray base = R"({"commands":2,"maxX":200,"maxY":50,"scale":3.96,"pensUsed":[])";
+    // Moves to (396, 198) and (792, 99), 396 units each; strides of 20 when fast.
+    QTest::newRow("read only") << QStringList{} << base + "}";
+    QTest::newRow("factory: fast")
+        << QStringList{"-o", "OUT"} << base + R"(,"steps":40,"exchanges":0,"plotMs":40})";
+    QTest::newRow("not fast") << QStringList{"-o", "OUT", "--no-fast"}
+                              << base + R"(,"steps":792,"exchanges":0,"plotMs":792})";
+    QTest::newRow("jump") << QStringList{"-o", "OUT", "--jump"}
+                          << base + R"(,"steps":2,"exchanges":0,"plotMs":2})";
+    QTest::newRow("no jump, fast") << QStringList{"--no-jump", "--fast", "-o", "OUT"}
+                                   << base + R"(,"steps":40,"exchanges":0,"plotMs":40})";
+    QTest::newRow("scale")
+        << QStringList{"--scale", "0.5"}
+        << QByteArray(R"({"commands":2,"maxX":200,"maxY":50,"scale":0.5,"pensUsed":[]})");
+    QTest::newRow("scale, run")
+        << QStringList{"--scale", "1", "-o", "OUT", "--no-fast"}
+        << QByteArray(
+               R"({"commands":2,"maxX":200,"maxY":50,"scale":1,"pensUsed":[],"steps":200,"exchanges":0,"plotMs":200})");
+}
+
+void RenderTest::info()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, expected);
+    TempFolder folder;
+    const QString file = folder.write("i.plt", "PA100,50;PA200,25;");
+    options.replaceInStrings(QRegularExpression("^OUT$"), folder.file("out.bmp"));
+    const Result r = render(options + QStringList{"--info", file});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, expected + "\n");
+}
+
+void RenderTest::exchangesAndPlotTime()
+{
+    TempFolder folder;
+    // Pen 1, then pen 3 (two carousel steps), then 3 again (no exchange), then no pen at all.
+    const QString file = folder.write("x.plt", "SP0;SP2;SP2;SP99;");
+    const Result r = render({"--info", "-o", folder.file("x.bmp"), file});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject info = infoOf(r);
+    QCOMPARE(info["pensUsed"].toArray(), QJsonArray({1, 3}));
+    QCOMPARE(info["exchanges"].toInt(), 2);
+    // Three carousel pauses of 500 ms, plus the slow 10 ms steps near the store.
+    QVERIFY2(info["plotMs"].toInt() > 1500, qPrintable(QString::number(info["plotMs"].toInt())));
+}
+
+void RenderTest::renderedLineIsExact()
+{
+    TempFolder folder;
+    const QString file = folder.write("l.plt", LShape);
+    const QString out = folder.file("l.bmp");
+    const Result r = render({"--scale", "1", "-o", out, file});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.isEmpty());
+
+    const QByteArray bytes = folder.read("l.bmp");
+    QCOMPARE(bytes.left(2), QByteArray("BM"));
+    QCOMPARE(uchar(bytes[28]), uchar(24)); // bits a pixel
+    const QImage sheet = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(sheet.size(), QSize(792, 559));
+
+    const QRgb paper = toQRgb(DefaultPaperColor);
+    const QRgb ink = toQRgb(DefaultPenColors[1]);
+    const QRect bar(700 - 26, 0, 15, 559);
+    const QRect holder(700 - 26, 558 - 400 - 16, 32, 32);
+    int inked = 0;
+    for (int y = 0; y < 559; ++y) {
+        for (int x = 0; x < 792; ++x) {
+            const bool onLine =
+                (y == 458 && x >= 100 && x <= 300) || (x == 300 && y >= 358 && y <= 458);
+            const QRgb p = sheet.pixel(x, y);
+            if (onLine) {
+                QVERIFY2(p == ink, qPrintable(QString("%1,%2").arg(x).arg(y)));
+                ++inked;
+            } else if (!bar.contains(x, y) && !holder.contains(x, y)) {
+                QVERIFY2(p == paper, qPrintable(QString("%1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+    QCOMPARE(inked, 201 + 100);
+    // The bar and the holder stand where the pen ended.
+    int spritePixels = 0;
+    for (int y = 0; y < 559; ++y)
+        for (int x = bar.left(); x <= bar.right(); ++x)
+            spritePixels += sheet.pixel(x, y) != paper;
+    QVERIFY(spritePixels > 559);
+}
+
+void RenderTest::pngWhenAskedInAnyCase()
+{
+    TempFolder folder;
+    const QString file = folder.write("l.plt", LShape);
+    QCOMPARE(render({"-o", folder.file("l.PnG"), file}).exitCode, 0);
+    QCOMPARE(render({"-o", folder.file("l.bmp"), file}).exitCode, 0);
+    QCOMPARE(folder.read("l.PnG").left(4), QByteArray("\x89PNG"));
+    const QImage png = QImage(folder.file("l.PnG")).convertToFormat(QImage::Format_RGB32);
+    const QImage bmp = QImage(folder.file("l.bmp")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(png, bmp);
+}
+
+void RenderTest::sameSheetAsTheWindow_data()
+{
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<bool>("jump");
+    const QString test = QStringLiteral(DUCTORA_DRAWINGS "/TestDuctora.PLT");
+    QTest::newRow("test drawing, factory") << test << QStringList{} << true << false;
+    QTest::newRow("test drawing, slow, jumping")
+        << test << QStringList{"--no-fast", "--jump"} << false << true;
+    QTest::newRow("house") << QStringLiteral(DUCTORA_DRAWINGS "/House.plt") << QStringList{} << true
+                           << false;
+}
+
+void RenderTest::sameSheetAsTheWindow()
+{
+    QFETCH(QString, drawing);
+    QFETCH(QStringList, options);
+    QFETCH(bool, fast);
+    QFETCH(bool, jump);
+    TempFolder folder;
+    const QString out = folder.file("w.bmp");
+    QCOMPARE(render(options + QStringList{"-o", out, drawing}).exitCode, 0);
+    Settings settings;
+    settings.FastMovement = fast;
+    settings.QuickJump = jump;
+    const QImage window = windowSheet(drawing, settings);
+    QVERIFY(!window.isNull());
+    QCOMPARE(QImage(out).convertToFormat(QImage::Format_RGB32), window);
+}
+
+void RenderTest::settingsFile()
+{
+    TempFolder folder;
+    Settings chosen;
+    chosen.QuickJump = true;
+    chosen.PaperColor = 0x00FF00;
+    chosen.PenColors[1] = 0xFF0000;
+    const QString ini = folder.file("Ductora.ini");
+    SaveSettings(chosen, ini);
+    const QString file = folder.write("l.plt", LShape);
+    const QString out = folder.file("s.bmp");
+
+    const Result r = render({"--settings", ini, "--info", "--scale", "1", "-o", out, file});
+    QCOMPARE(r.exitCode, 0);
+    const QImage sheet = QImage(out).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(sheet.pixel(400, 50), toQRgb(0x00FF00));
+    QCOMPARE(sheet.pixel(200, 458), toQRgb(0xFF0000));
+    QCOMPARE(sheet, windowSheet(file, chosen, 1.0f));
+
+    // The switches on the command line win over the file's.
+    const QJsonObject jumping = infoOf(r);
+    const QJsonObject walking =
+        infoOf(render({"--settings", ini, "--no-jump", "--info", "--scale", "1", "-o", out, file}));
+    QVERIFY(walking["steps"].toInt() > jumping["steps"].toInt());
+}
+
+void RenderTest::emptyDrawingIsAnEmptySheet()
+{
+    TempFolder folder;
+    const QString file = folder.write("e.plt", "no commands here");
+    const QString out = folder.file("e.bmp");
+    const Result r = render({"--info", "-o", out, file});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(
+        r.out,
+        QByteArray(
+            R"({"commands":0,"maxX":0,"maxY":0,"scale":1,"pensUsed":[],"steps":0,"exchanges":0,"plotMs":0})"
+            "\n"));
+    QImage blank(792, 559, QImage::Format_RGB32);
+    blank.fill(toQRgb(DefaultPaperColor));
+    QCOMPARE(QImage(out).convertToFormat(QImage::Format_RGB32), blank);
+}
+
+void RenderTest::unreadableOrUnwritable()
+{
+    TempFolder folder;
+    const QString missing = folder.file("missing.plt");
+    Result r = render({"--info", missing});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.contains("missing.plt"), r.err.constData());
+
+    const QString file = folder.write("l.plt", LShape);
+    r = render({"-o", folder.file("no/such/folder/out.bmp"), file});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.contains("out.bmp"), r.err.constData());
+
+    r = render({"--settings", folder.file("none.ini"), file});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("none.ini"), r.err.constData());
+}
+
+void RenderTest::badArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("nothing") << QStringList{};
+    QTest::newRow("no file") << QStringList{"--info"};
+    QTest::newRow("unknown option") << QStringList{"--colour", "FILE"};
+    QTest::newRow("two files") << QStringList{"FILE", "FILE"};
+    QTest::newRow("-o without name") << QStringList{"FILE", "-o"};
+    QTest::newRow("scale not a number") << QStringList{"--scale", "abc", "FILE"};
+    QTest::newRow("scale with exponent") << QStringList{"--scale", "1e3", "FILE"};
+    QTest::newRow("negative scale") << QStringList{"--scale", "-1", "FILE"};
+    QTest::newRow("zero scale") << QStringList{"--scale", "0", "FILE"};
+    QTest::newRow("settings without name") << QStringList{"FILE", "--settings"};
+}
+
+void RenderTest::badArguments()
+{
+    QFETCH(QStringList, args);
+    TempFolder folder;
+    args.replaceInStrings(QRegularExpression("^FILE$"), folder.write("f.plt", "PA1,1;"));
+    const Result r = render(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains("usage: ductora-render"), r.err.constData());
+}
+
+QTEST_GUILESS_MAIN(RenderTest)
+#include "tst_render.moc"
