@@ -1,0 +1,153 @@
+#include "drawing/SheetHandling.h"
+
+#include "drawing/BitmapWriter.h"
+#include "drawing/Loader.h"
+#include "machine/Machine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ductora {
+
+namespace {
+
+constexpr int SlidePixels = 3; // how far the sheet moves per step
+constexpr int SlideStepMs = 1;
+constexpr int OutsidePauseMs = 300; // the sheet waits outside, cleared, before it comes back
+
+const QString BitmapExtension = QStringLiteral(".bmp");
+
+// Counts the ejects under way for as long as it lives.
+class SlideGuard {
+public:
+    explicit SlideGuard(int& count) : count_(count) { ++count_; }
+    ~SlideGuard() { --count_; }
+    SlideGuard(const SlideGuard&) = delete;
+    SlideGuard& operator=(const SlideGuard&) = delete;
+
+private:
+    int& count_;
+};
+
+} // namespace
+
+SheetHandler::SheetHandler(Machine& machine, OperatorQuestions& questions)
+    : machine_(machine), questions_(questions)
+{
+}
+
+bool SheetHandler::ending() const
+{
+    return machine_.host().isShuttingDown();
+}
+
+void SheetHandler::eject()
+{
+    if (ending() || ejectPending_)
+        return; // the operator already agreed; the sheet goes out when the run ends
+    if (ConfirmDiscard(machine_, questions_))
+        return;
+    MachineState& s = machine_.state();
+    if (s.Drawing || runActive_) {
+        // The click came inside the run's yield: resetting the machine here would let the
+        // run go on over a fresh sheet. Stop it and eject once it has returned.
+        s.Drawing = false;
+        ejectPending_ = true;
+        return;
+    }
+    slideOutAndBack();
+}
+
+void SheetHandler::runStarted()
+{
+    runActive_ = true;
+}
+
+void SheetHandler::runEnded()
+{
+    runActive_ = false;
+    if (!ejectPending_)
+        return;
+    ejectPending_ = false;
+    if (ending())
+        return;
+    slideOutAndBack();
+}
+
+bool SheetHandler::slide(int dx)
+{
+    // Counter 1 to BoardWidth in steps of 2.
+    const std::int32_t width = machine_.state().BoardWidth;
+    const std::int32_t steps = width > 0 ? width / 2 + width % 2 : 0;
+    MachineHost& host = machine_.host();
+    for (std::int32_t i = 0; i < steps; ++i) {
+        if (ending())
+            return false;
+        host.slideSheet(dx);
+        host.sleepMs(SlideStepMs);
+        host.yieldOnce();
+    }
+    return !ending();
+}
+
+void SheetHandler::slideOutAndBack()
+{
+    const SlideGuard guard(slidesGoing_);
+    MachineHost& host = machine_.host();
+    if (!slide(-SlidePixels))
+        return;
+    if (machine_.settings().SoundsEnabled)
+        host.playCue(CuePenUpDown);
+    // Blank save-unders too, so that a jog during the slide back brings no old ink back.
+    machine_.clearSheetForRun(machine_.sheet().backgroundColor());
+    host.sleepMs(OutsidePauseMs);
+    if (!slide(SlidePixels))
+        return;
+    if (machine_.settings().SoundsEnabled)
+        host.playCue(CueCarousel);
+    machine_.ResetMachine();
+}
+
+QString SheetHandler::proposedBitmapPath() const
+{
+    return QDir(machine_.programFolder())
+        .filePath(machine_.drawing().DrawingTitle + BitmapExtension);
+}
+
+QString SheetHandler::bitmapPathFor(const QString& chosen)
+{
+    const QString name = QFileInfo(chosen).fileName();
+    if (name.isEmpty())
+        return {};
+    // ".bmp" alone is no name with an extension.
+    if (name.size() > BitmapExtension.size() && name.endsWith(BitmapExtension, Qt::CaseInsensitive))
+        return chosen;
+    return chosen + BitmapExtension;
+}
+
+bool SheetHandler::save()
+{
+    const std::optional<QString> chosen = questions_.chooseBitmapToSave(proposedBitmapPath());
+    if (!chosen)
+        return false;
+    const QString path = bitmapPathFor(*chosen);
+    if (path.isEmpty())
+        return false;
+    // The dialog asked about the name it showed; the extension added here names another file.
+    if (path != *chosen && QFileInfo::exists(path) && !questions_.confirmReplace(path))
+        return false;
+
+    QString error;
+    if (!writeBitmap(machine_.sheet().image(), path, &error)) {
+        questions_.reportError(QStringLiteral("Save the current image"), error);
+        return false;
+    }
+    MachineState& s = machine_.state();
+    machine_.host().showTitle(machine_.drawing().DrawingTitle);
+    // A run still drawing keeps changing the sheet after the file was written.
+    if (!s.Drawing)
+        s.SheetChanged = false;
+    return true;
+}
+
+} // namespace ductora

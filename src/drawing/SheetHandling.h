@@ -1,0 +1,64 @@
+#pragma once
+
+#include "drawing/OperatorQuestions.h"
+
+#include <QString>
+
+namespace ductora {
+
+class Machine;
+
+// The sheet as a whole: Eject slides it out of the machine, clears it and slides a clean one
+// back in; Save writes it as a bitmap file.
+//
+// The window calls eject() and save() from its buttons, runStarted() when a drawing run
+// begins and runEnded() once DrawIt has returned, and asks ejectInProgress() before it
+// starts a drawing (Start, Test).
+class SheetHandler {
+public:
+    SheetHandler(Machine& machine, OperatorQuestions& questions);
+
+    // A click on Eject. Asks before an unsaved drawing is given up. During a drawing run the
+    // run is stopped and the sheet goes out once the run has ended (runEnded()), so the run
+    // never goes on over the reset machine. Clicked again during a slide, a whole eject of its
+    // own runs inside it; every eject moves the sheet out and back by the same amount.
+    void eject();
+
+    // A click on Save: the save dialog, then the sheet as a 24-bit BMP file. True when the
+    // file was written.
+    bool save();
+
+    // A drawing run has begun; an eject clicked before runEnded() waits for the run's end,
+    // also once Stop has let the run finish its current command.
+    void runStarted();
+    // The drawing run is over (DrawIt has returned): carries out an eject that was asked for
+    // during the run, without asking again.
+    void runEnded();
+
+    // True while the sheet slides; Start and Test do nothing meanwhile.
+    bool ejectInProgress() const { return slidesGoing_ > 0; }
+    // True when an eject waits for the drawing run to end.
+    bool ejectPending() const { return ejectPending_; }
+
+    // The bitmap name the save dialog proposes: <program folder>/<DrawingTitle>.bmp.
+    QString proposedBitmapPath() const;
+
+    // The file Save writes for the name chosen in the dialog: the name as chosen, with ".bmp"
+    // added unless it already ends so, in any letter case. Empty when no file is named.
+    static QString bitmapPathFor(const QString& chosen);
+
+private:
+    // The slide out, the clear, the pause, the slide back and the reset.
+    void slideOutAndBack();
+    // One slide of the sheet by dx pixels per step; false when the program began to end.
+    bool slide(int dx);
+    bool ending() const;
+
+    Machine& machine_;
+    OperatorQuestions& questions_;
+    int slidesGoing_ = 0; // more than one when an eject runs inside another's slide
+    bool runActive_ = false;
+    bool ejectPending_ = false;
+};
+
+} // namespace ductora
