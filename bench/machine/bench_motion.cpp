@@ -54,6 +54,7 @@ struct ScreenRig {
         machine.ChangePen(3);
         machine.Move2XY(300, 300);
         machine.DownPen();
+        machine.state().StepDelay = 1; // the pace of a drawing run
     }
     ScreenHost host;
     Settings settings;
