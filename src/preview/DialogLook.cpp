@@ -9,7 +9,7 @@ namespace ductora {
 
 QFont previewDialogFont()
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setPixelSize(11);
     return font;
 }
