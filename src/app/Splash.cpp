@@ -1,0 +1,59 @@
+#include "app/Splash.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace ductora {
+
+namespace {
+constexpr int InnerWidth = 372;
+constexpr int InnerHeight = 279;
+} // namespace
+
+// A splash window has no title bar and no task bar entry.
+Splash::Splash(QWidget* parent)
+    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
+      picture_(QStringLiteral(":/pictures/splash.jpg"))
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(QString());
+    setFixedSize(InnerWidth, InnerHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Splash::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    // The picture is one pixel larger than the window each way; it is drawn from the top left.
+    p.drawPixmap(0, 0, picture_);
+}
+
+void Splash::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    accept();
+}
+
+void Splash::keyPressEvent(QKeyEvent* event)
+{
+    // Only a key that produces a character closes the splash; a lone Shift does not.
+    event->accept();
+    if (!event->text().isEmpty())
+        accept();
+}
+
+void Splash::showEvent(QShowEvent* event)
+{
+    if (const QScreen* s = screen()) {
+        const QRect area = s->geometry();
+        move(area.center() - QPoint(InnerWidth / 2, InnerHeight / 2));
+    }
+    QDialog::showEvent(event);
+    activateWindow();
+    setFocus();
+}
+
+} // namespace ductora

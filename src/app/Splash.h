@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+
+namespace ductora {
+
+// frmSplash: the picture shown before the console opens, until a click or a typed key.
+class Splash : public QDialog {
+    Q_OBJECT
+public:
+    explicit Splash(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QPixmap picture_;
+};
+
+} // namespace ductora

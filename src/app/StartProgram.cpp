@@ -1,0 +1,40 @@
+#include "app/StartProgram.h"
+
+#include "app/DialogWait.h"
+#include "app/SettingsFile.h"
+#include "app/Splash.h"
+#include "common/DrawingDocument.h"
+#include "common/Settings.h"
+#include "console/MainWindow.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyleFactory>
+
+namespace ductora {
+
+int StartProgram(QApplication& app, const QString& programFolder)
+{
+    // Fusion paints button faces in their palette colours, as the console's buttons need.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    app.setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+
+    // A default-constructed record holds the factory pen and paper colours.
+    Settings settings;
+    LoadSettings(settings, IniPath(programFolder));
+
+    {
+        Splash splash;
+        DialogWait(splash); // whatever closed it, the console opens next
+    }
+
+    DrawingDocument drawing;
+    MainWindow window(settings, drawing, programFolder);
+    // Both ways out end the event loop at once; nothing of the machine runs after it.
+    QObject::connect(&window, &MainWindow::shutDown, &app, [] { QCoreApplication::exit(0); });
+    window.show();
+    return app.exec();
+}
+
+} // namespace ductora

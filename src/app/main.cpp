@@ -1,0 +1,9 @@
+#include "app/StartProgram.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    return ductora::StartProgram(app, QCoreApplication::applicationDirPath());
+}

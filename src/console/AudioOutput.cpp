@@ -1,0 +1,167 @@
+#include "console/AudioOutput.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QFile>
+#include <QMediaDevices>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace ductora {
+
+namespace {
+
+// One line about a missing audio output is enough for the whole run, however many
+// consoles come and go.
+bool reportedSilence = false;
+
+void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+quint32 le32(const char* p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+quint16 le16(const char* p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+
+} // namespace
+
+bool parseWave(const QByteArray& image, QAudioFormat& format, QByteArray& samples)
+{
+    const char* d = image.constData();
+    const qsizetype size = image.size();
+    if (size < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0)
+        return false;
+
+    bool haveFormat = false;
+    bool haveData = false;
+    qsizetype pos = 12;
+    while (pos + 8 <= size && !(haveFormat && haveData)) {
+        const char* chunk = d + pos;
+        const quint32 declared = le32(chunk + 4);
+        const qsizetype body = pos + 8;
+        const qsizetype length = qMin<qsizetype>(declared, size - body);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (length < 16)
+                return false;
+            const quint16 tag = le16(d + body);
+            const quint16 channels = le16(d + body + 2);
+            const quint32 rate = le32(d + body + 4);
+            const quint16 bits = le16(d + body + 14);
+            if (tag != 1 || channels < 1 || channels > 2 || rate == 0 || rate > 192000 ||
+                (bits != 8 && bits != 16))
+                return false;
+            format.setSampleRate(int(rate));
+            format.setChannelCount(channels);
+            format.setSampleFormat(bits == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+            haveFormat = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            samples = QByteArray(d + body, length);
+            haveData = true;
+        }
+        // Chunks are padded to an even length.
+        pos = body + qsizetype(declared) + (declared & 1);
+    }
+    return haveFormat && haveData && !samples.isEmpty();
+}
+
+AudioOutput::AudioOutput(QString soundFolder, QObject* parent)
+    : QObject(parent), soundFolder_(std::move(soundFolder)), beep_([] { QApplication::beep(); })
+{
+}
+
+AudioOutput::~AudioOutput()
+{
+    if (sink_)
+        sink_->stop();
+}
+
+const AudioOutput::Clip& AudioOutput::clip(int cue)
+{
+    Clip& c = clips_.at(std::size_t(cue - 1));
+    if (!c.read) {
+        c.read = true;
+        QFile file(soundFolder_ + QStringLiteral("cue%1.wav").arg(100 + cue));
+        const QByteArray image = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        c.present = !image.isEmpty();
+        c.playable = c.present && parseWave(image, c.format, c.samples);
+    }
+    return c;
+}
+
+void AudioOutput::PlayCue(int cue)
+{
+    if (cue < 1 || cue > int(clips_.size())) {
+        beep_();
+        return;
+    }
+    const Clip& c = clip(cue);
+    if (!c.present) {
+        beep_();
+        return;
+    }
+    // A clip the player cannot understand is the player's failure: it passes silently.
+    if (!c.playable || !ensureOutput())
+        return;
+
+    // The newest cue replaces the one still sounding.
+    if (sink_)
+        sink_->stop();
+    if (!sink_ || sinkFormat_ != c.format) {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull()) {
+            goSilent("no audio output");
+            return;
+        }
+        sink_ = std::make_unique<QAudioSink>(device, c.format);
+        sinkFormat_ = c.format;
+    }
+    playing_.close();
+    playing_.setData(c.samples);
+    playing_.open(QIODevice::ReadOnly);
+    sink_->start(&playing_);
+    const QAudio::Error error = sink_->error();
+    if (error == QAudio::OpenError || error == QAudio::FatalError) {
+        goSilent("the audio output does not work");
+        return;
+    }
+    lastStarted_ = cue;
+}
+
+bool AudioOutput::ensureOutput()
+{
+    if (silent_)
+        return false;
+    if (!probed_) {
+        probed_ = true;
+        // The sound system's own complaints when there is no server would add lines of
+        // their own; the one line below says all there is to say.
+        const QtMessageHandler previous = qInstallMessageHandler(discardMessage);
+        const bool none = QMediaDevices::defaultAudioOutput().isNull();
+        qInstallMessageHandler(previous);
+        if (none) {
+            goSilent("no audio output");
+            return false;
+        }
+    }
+    return true;
+}
+
+void AudioOutput::goSilent(const char* why)
+{
+    silent_ = true;
+    if (sink_) {
+        sink_->stop();
+        sink_.reset();
+    }
+    if (!reportedSilence) {
+        reportedSilence = true;
+        qWarning("Ductora: %s; the machine's sounds stay off for this run.", why);
+    }
+}
+
+} // namespace ductora

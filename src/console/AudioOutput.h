@@ -1,0 +1,68 @@
+#pragma once
+
+#include "machine/Cue.h"
+
+#include <QAudioFormat>
+#include <QBuffer>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAudioSink;
+
+namespace ductora {
+
+// The machine's loudspeaker: plays the embedded cue clips without waiting, a new cue
+// cutting off the one that is still sounding. Callers decide whether sounds are on.
+class AudioOutput : public QObject {
+    Q_OBJECT
+public:
+    // Clips are read from `soundFolder` + "cue10N.wav".
+    explicit AudioOutput(QString soundFolder = QStringLiteral(":/sounds/"),
+                         QObject* parent = nullptr);
+    ~AudioOutput() override;
+
+    // Never blocks and never reports an error. A clip that cannot be read gives the system
+    // beep; without a working audio output everything stays silent.
+    void PlayCue(int cue);
+
+    // What a missing clip sounds like; the system beep unless a test listens instead.
+    void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+
+    // False once the program knows it has no audio output for this run.
+    bool hasOutput() const { return !silent_; }
+    // The cue that was handed to the output last, 0 for none.
+    int lastCueStarted() const { return lastStarted_; }
+
+private:
+    struct Clip {
+        bool read = false;    // the clip was looked up
+        bool present = false; // it had data
+        bool playable = false;
+        QAudioFormat format;
+        QByteArray samples;
+    };
+
+    const Clip& clip(int cue);
+    bool ensureOutput();
+    void goSilent(const char* why);
+
+    QString soundFolder_;
+    std::array<Clip, 4> clips_;
+    std::function<void()> beep_;
+    std::unique_ptr<QAudioSink> sink_;
+    QAudioFormat sinkFormat_;
+    QBuffer playing_;
+    bool probed_ = false;
+    bool silent_ = false;
+    int lastStarted_ = 0;
+};
+
+// The PCM samples and format of a RIFF WAVE image; false for anything else.
+bool parseWave(const QByteArray& image, QAudioFormat& format, QByteArray& samples);
+
+} // namespace ductora

@@ -1,0 +1,592 @@
+#include "console/MainWindow.h"
+
+#include "app/SettingsFile.h"
+#include "common/Rounding.h"
+#include "common/TextValue.h"
+#include "console/ClickablePicture.h"
+#include "console/EntryBox.h"
+#include "console/SheetView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace ductora {
+
+namespace {
+
+constexpr int InnerWidth = 966;
+constexpr int InnerHeight = 595;
+
+constexpr Color WindowColor = 0xE8FFFD; // pale cream, also behind every panel
+constexpr Color DarkGreen = 0x008000;
+constexpr Color Green = 0x00FF00;
+constexpr Color DarkBlue = 0xC00000;
+constexpr Color Navy = 0x800000;
+constexpr Color Yellow = 0x00FFFF;
+constexpr Color Cyan = 0xFFFF00;
+
+const QString Caption = QStringLiteral(" Ductora ver ") + QStringLiteral(" 1.05");
+
+// The console's narrow face for its small captions, and the face of every other text. Pixel
+// sizes keep them the same on every screen, so every caption fits its control.
+QFont smallFont(bool bold)
+{
+    QFont f(QStringLiteral("DejaVu Sans Condensed"));
+    f.setStretch(QFont::SemiCondensed);
+    f.setPixelSize(9);
+    f.setBold(bold);
+    return f;
+}
+
+QFont dialogFont()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(11);
+    return f;
+}
+
+QPixmap picture(const char* name)
+{
+    return QPixmap(QStringLiteral(":/pictures/") + QLatin1String(name));
+}
+
+template <typename W> W* place(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    auto* widget = new W(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+void setColors(QWidget* w, QPalette::ColorRole background, Color back, Color text)
+{
+    QPalette p = w->palette();
+    p.setColor(background, toQColor(back));
+    p.setColor(QPalette::WindowText, toQColor(text));
+    p.setColor(QPalette::Text, toQColor(text));
+    w->setPalette(p);
+}
+
+void setTextColor(QWidget* w, Color text)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, toQColor(text));
+    p.setColor(QPalette::Text, toQColor(text));
+    w->setPalette(p);
+}
+
+void setFace(QPushButton* b, Color face)
+{
+    QPalette p = b->palette();
+    p.setColor(QPalette::Button, toQColor(face));
+    b->setPalette(p);
+}
+
+QGroupBox* panel(QWidget* parent, const char* name, const QString& title, int x, int y, int w,
+                 int h)
+{
+    auto* box = place<QGroupBox>(parent, name, x, y, w, h);
+    box->setTitle(title);
+    return box;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
+{
+    auto* l = place<QLabel>(parent, name, x, y, w, h);
+    l->setText(text);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, QString programFolder,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      settings_(settings), drawing_(drawing), programFolder_(std::move(programFolder))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setFixedSize(InnerWidth, InnerHeight);
+    setFont(dialogFont());
+    setAutoFillBackground(true);
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, toQColor(WindowColor));
+        setPalette(p);
+    }
+    setWindowIcon(QIcon(picture("icon.png")));
+
+    machine_ = std::make_unique<Machine>(*this, settings_, drawing_,
+                                         MachinePictures::fromResources(), programFolder_);
+
+    buildSheetAndFrame();
+    buildPowerOff();
+    buildJogPad();
+    buildCoordinates();
+    buildDisplay();
+    buildCommandButtons();
+    buildPenSelector();
+
+    jogTimer_ = new QTimer(this);
+    jogTimer_->setObjectName(QStringLiteral("Timer"));
+    jogTimer_->setInterval(10);
+    barTimer_ = new QTimer(this);
+    barTimer_->setObjectName(QStringLiteral("TmrBarX"));
+    barTimer_->setInterval(250);
+
+    runLoadSequence();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildSheetAndFrame()
+{
+    const struct {
+        const char* name;
+        const char* file;
+        QRect rect;
+    } strips[] = {
+        {"Image1", "frame_left.png", {0, 0, 32, 594}},
+        {"Image2", "frame_top.png", {32, 0, 930, 16}},
+        {"Image3", "frame_bottom.png", {30, 579, 930, 16}},
+        {"Image4", "frame_right.png", {828, 16, 16, 498}},
+        {"Image5", "frame_corner.png", {828, 498, 80, 80}},
+    };
+    for (const auto& s : strips) {
+        auto* strip =
+            place<QLabel>(this, s.name, s.rect.x(), s.rect.y(), s.rect.width(), s.rect.height());
+        strip->setPixmap(picture(s.file));
+        strip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    storage_ = place<QLabel>(this, "storage", 828, 514, 66, 66);
+    storage_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    storage_->setLineWidth(1);
+    storage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    storage_->setPixmap(QPixmap::fromImage(machine_->pictures().ILS[0]));
+
+    board_ = place<SheetView>(this, "board", 32, 16, 796, 563);
+    board_->setSheetImage(&machine_->sheet().image());
+}
+
+void MainWindow::buildPowerOff()
+{
+    logo_ = place<ClickablePicture>(this, "logo", 888, 202, 34, 34);
+    logo_->setPixmap(picture("logo.png"));
+    logo_->setToolTip(QStringLiteral("Turn OFF Ductora"));
+    logo_->setAutoFillBackground(true);
+    {
+        QPalette p = logo_->palette();
+        p.setColor(QPalette::Window, QApplication::palette().color(QPalette::Base));
+        logo_->setPalette(p);
+    }
+    logo_->setCursor(Qt::PointingHandCursor);
+    connect(logo_, &ClickablePicture::clicked, this, &MainWindow::turnOff);
+
+    auto* power = label(this, "Label1", QStringLiteral("Power OFF"), 876, 238, 59, 15);
+    power->setFont(smallFont(true));
+    power->setAlignment(Qt::AlignCenter);
+    setTextColor(power, DarkGreen);
+}
+
+void MainWindow::buildJogPad()
+{
+    QGroupBox* pad = panel(this, "fraJog", QString(), 844, 16, 121, 123);
+    const QString continuous = QStringLiteral("Move continuosly (Rgt btn = 4x)");
+    const QString single = QStringLiteral("Single step pen move ");
+    const struct {
+        int index;
+        QRect rect;
+        const char* file;
+    } arrows[] = {
+        {1, {42, 14, 32, 16}, "jog_cont_up.png"},    {5, {42, 30, 32, 16}, "jog_step_up.png"},
+        {4, {10, 46, 16, 32}, "jog_cont_left.png"},  {8, {26, 46, 16, 32}, "jog_step_left.png"},
+        {6, {76, 48, 16, 32}, "jog_step_right.png"}, {2, {92, 48, 16, 32}, "jog_cont_right.png"},
+        {7, {44, 80, 32, 16}, "jog_step_down.png"},  {3, {44, 96, 32, 16}, "jog_cont_down.png"},
+    };
+    for (const auto& a : arrows) {
+        const QByteArray name = "imgCnt" + QByteArray::number(a.index);
+        auto* arrow = place<ClickablePicture>(pad, name.constData(), a.rect.x(), a.rect.y(),
+                                              a.rect.width(), a.rect.height());
+        arrow->setPixmap(picture(a.file));
+        arrow->setToolTip(a.index <= 4 ? continuous : single);
+        imgCnt_[std::size_t(a.index - 1)] = arrow;
+    }
+
+    btnCtrl_ = place<QPushButton>(pad, "btnCtrl", 40, 44, 36, 37);
+    btnCtrl_->setToolTip(QStringLiteral("Raise/Down pen"));
+    btnCtrl_->setIconSize(QSize(32, 32));
+    btnCtrl_->setIcon(QPixmap::fromImage(machine_->pictures().ILB[2]));
+    connect(btnCtrl_, &QPushButton::clicked, this, &MainWindow::penUpDown);
+}
+
+void MainWindow::buildCoordinates()
+{
+    QGroupBox* box = panel(this, "fraCoord", QString(), 844, 140, 121, 49);
+
+    lposx_ = label(box, "lposx", QStringLiteral("000"), 2, 8, 35, 19);
+    lposy_ = label(box, "lposy", QStringLiteral("000"), 84, 8, 35, 19);
+    lposx_->setToolTip(QStringLiteral("Pen X coord."));
+    lposy_->setToolTip(QStringLiteral("Pen Y coord."));
+    for (QLabel* l : {lposx_, lposy_}) {
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setLineWidth(1);
+        l->setAlignment(Qt::AlignCenter);
+        l->setAutoFillBackground(true);
+        setColors(l, QPalette::Window, DarkGreen, Green);
+    }
+
+    auto* axes = label(box, "Label2", QStringLiteral("X       Y"), 42, 12, 41, 13);
+    axes->setFont(smallFont(true));
+
+    txMX_ = place<EntryBox>(box, "txMX", 2, 28, 35, 19);
+    txMY_ = place<EntryBox>(box, "txMY", 84, 28, 35, 19);
+    txMX_->setToolTip(QStringLiteral("Set Pen X coord."));
+    txMY_->setToolTip(QStringLiteral("Set Pen Y coord."));
+    for (EntryBox* e : {txMX_, txMY_}) {
+        e->setText(QStringLiteral("0"));
+        e->setTextMargins(0, 0, 0, 0);
+        setTextColor(e, DarkBlue);
+    }
+
+    btnMan_ = place<QPushButton>(box, "btnMan", 37, 28, 46, 19);
+    btnMan_->setText(QStringLiteral("manual"));
+    btnMan_->setToolTip(QStringLiteral("Move pen to selected coord."));
+    connect(btnMan_, &QPushButton::clicked, this, &MainWindow::manualMove);
+}
+
+void MainWindow::buildDisplay()
+{
+    QGroupBox* box = panel(this, "fraDisplay", QString(), 844, 276, 121, 111);
+    auto* dsp = place<QFrame>(box, "dsp", 2, 8, 117, 101);
+    dsp->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    dsp->setLineWidth(1);
+    dsp->setAutoFillBackground(true);
+    {
+        QPalette p = dsp->palette();
+        p.setColor(QPalette::Window, toQColor(Navy));
+        dsp->setPalette(p);
+    }
+
+    const struct {
+        const char* name;
+        const char* text;
+        QRect rect;
+        Color color;
+        QLabel** field;
+    } labels[] = {
+        {"Label3", "File:", {2, 4, 27, 13}, Yellow, nullptr},
+        {"ltitle", "No title", {32, 4, 77, 19}, Cyan, &ltitle_},
+        {"Label4", "Cmd-:", {0, 36, 27, 13}, Yellow, nullptr},
+        {"lcmd", "0 - 0", {32, 36, 71, 19}, Cyan, &lcmd_},
+        {"Label5", "Scale:", {0, 56, 27, 13}, Yellow, nullptr},
+        {"lscale", "1", {32, 56, 75, 19}, Cyan, &lscale_},
+        {"Label6", "Time:", {0, 74, 27, 13}, Yellow, nullptr},
+        {"ltime", "00:00:00", {32, 74, 77, 19}, Cyan, &ltime_},
+    };
+    for (const auto& d : labels) {
+        QLabel* l = label(dsp, d.name, QString::fromLatin1(d.text), d.rect.x(), d.rect.y(),
+                          d.rect.width(), d.rect.height());
+        l->setFont(smallFont(false));
+        setTextColor(l, d.color);
+        if (d.field)
+            *d.field = l;
+    }
+}
+
+void MainWindow::buildCommandButtons()
+{
+    QGroupBox* box = panel(this, "fraCommands", QString(), 846, 398, 121, 83);
+    const struct {
+        const char* name;
+        const char* caption;
+        QPoint at;
+        Color face;
+        bool enabled;
+        const char* tip;
+        QPushButton** field;
+    } buttons[] = {
+        {"btnStart", "Start", {2, 8}, 0x00C000, true, "Open & start a new drawing", &btnStart_},
+        {"btnEject",
+         "Eject",
+         {42, 8},
+         0x80FFFF,
+         false,
+         "Eject the current sheet (New drawing)",
+         &btnEject_},
+        {"btnStop", "Stop", {80, 8}, 0x0000FF, false, "Stop the current drawing", &btnStop_},
+        {"btnRelease", "Rel", {2, 32}, 0xFFFFC0, true, "Release the Pen", &btnRelease_},
+        {"btnHome", "Home", {42, 32}, 0xFFFFC0, true, "Move to Home position", &btnHome_},
+        {"btnTest", "Test", {80, 32}, 0xFFFFC0, true, "Plot a test ", &btnTest_},
+        {"btnSave", "Save", {2, 56}, 0xFFC0FF, false, "Save the current image", &btnSave_},
+        {"Command2", "", {42, 56}, 0x000000, false, "", nullptr},
+        {"btnOption", "Prefs", {80, 56}, 0xFFC0FF, true, "Select the preferences", &btnOption_},
+    };
+    for (const auto& b : buttons) {
+        auto* button = place<QPushButton>(box, b.name, b.at.x(), b.at.y(), 38, 23);
+        button->setText(QString::fromLatin1(b.caption));
+        button->setFont(smallFont(true));
+        setFace(button, b.face);
+        button->setEnabled(b.enabled);
+        if (*b.tip)
+            button->setToolTip(QString::fromLatin1(b.tip));
+        if (b.field)
+            *b.field = button;
+    }
+
+    connect(btnRelease_, &QPushButton::clicked, this, &MainWindow::releasePen);
+    connect(btnHome_, &QPushButton::clicked, this, &MainWindow::goHome);
+    connect(btnStop_, &QPushButton::clicked, this, &MainWindow::stopDrawing);
+}
+
+void MainWindow::buildPenSelector()
+{
+    QGroupBox* box = panel(this, "fraPen", QStringLiteral("Pen"), 912, 506, 53, 73);
+    const QPoint at[8] = {{6, 14}, {26, 14}, {6, 28}, {26, 28},
+                          {6, 40}, {26, 42}, {6, 54}, {26, 54}};
+    for (int pen = 1; pen <= PenCount; ++pen) {
+        const QByteArray name = "optPen" + QByteArray::number(pen);
+        const QPoint p = at[pen - 1];
+        auto* button = place<QPushButton>(box, name.constData(), p.x(), p.y(), 19, 13);
+        button->setCheckable(true);
+        button->setToolTip(QStringLiteral("Change the Pen color"));
+        connect(button, &QPushButton::clicked, this, [this, pen] { choosePen(pen); });
+        optPen_[std::size_t(pen - 1)] = button;
+    }
+}
+
+void MainWindow::runLoadSequence()
+{
+    setWindowTitle(Caption);
+    const QRect inner = board_->contentsRect();
+    BoardLayout layout;
+    layout.boardInnerWidth = inner.width();
+    layout.boardInnerHeight = inner.height();
+    layout.boardTop = board_->y();
+    layout.storageTop = storage_->y();
+    layout.storageHeight = storage_->height();
+    machine_->setupGeometry(layout);
+    openDialogFolder_ = QDir(programFolder_).filePath(QStringLiteral("Drawings"));
+    colourPenButtons();
+    machine_->ResetMachine();
+}
+
+void MainWindow::colourPenButtons()
+{
+    for (int pen = 1; pen <= PenCount; ++pen)
+        setFace(optPen_[std::size_t(pen - 1)], settings_.PenColors[pen]);
+}
+
+// --- actions -------------------------------------------------------------------------------
+
+void MainWindow::manualMove()
+{
+    if (shuttingDown_)
+        return;
+    const MachineState& s = machine_->state();
+    const std::int32_t x = std::clamp(roundToInt32(TextValue(txMX_->text())), 0, s.BoardWidth);
+    const std::int32_t y = std::clamp(roundToInt32(TextValue(txMY_->text())), 0, s.BoardHeight);
+    machine_->Move2XY(x, y);
+}
+
+void MainWindow::penUpDown()
+{
+    // An exchange that yields must not have its pen raised or lowered under it.
+    if (shuttingDown_ || machine_->isExchanging())
+        return;
+    if (machine_->state().PenIsDown)
+        machine_->RaisePen();
+    else
+        machine_->DownPen();
+}
+
+void MainWindow::choosePen(int pen)
+{
+    if (shuttingDown_)
+        return;
+    if (!machine_->isExchanging() && pen != machine_->state().CurrentPen)
+        machine_->ChangePen(pen);
+    // No pen button stays shown as selected.
+    optPen_[std::size_t(pen - 1)]->setChecked(false);
+}
+
+void MainWindow::releasePen()
+{
+    if (shuttingDown_ || machine_->isExchanging())
+        return;
+    machine_->Release();
+}
+
+void MainWindow::goHome()
+{
+    if (shuttingDown_ || machine_->isExchanging())
+        return;
+    machine_->GoHome();
+}
+
+void MainWindow::stopDrawing()
+{
+    machine_->state().Drawing = false;
+}
+
+void MainWindow::turnOff()
+{
+    if (shuttingDown_)
+        return;
+    shuttingDown_ = true;
+    SaveSettings(settings_, IniPath(programFolder_));
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Every loop of the machine ends at its next look; sleeps and yields stop at once.
+    shuttingDown_ = true;
+    jogTimer_->stop();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible())
+            continue;
+        w->close();
+        if (w->isVisible()) // a window that refuses to close still goes away
+            w->hide();
+    }
+    event->accept();
+    if (!shutDownSent_) {
+        shutDownSent_ = true;
+        emit shutDown();
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen* s = screen()) {
+            const QRect area = s->availableGeometry();
+            move(area.center() - QPoint(InnerWidth / 2, InnerHeight / 2));
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+// --- the machine's host --------------------------------------------------------------------
+
+void MainWindow::showTarget(std::int32_t x, std::int32_t y)
+{
+    lposx_->setText(QString::number(x));
+    lposy_->setText(QString::number(y));
+    // A move does not return to the event loop before its end; show its target now.
+    lposx_->repaint();
+    lposy_->repaint();
+}
+
+void MainWindow::showCarousel(int picture)
+{
+    storage_->setPixmap(
+        QPixmap::fromImage(machine_->pictures().image({PictureList::ILS, picture})));
+    storage_->repaint();
+}
+
+void MainWindow::showPenButton(int picture)
+{
+    btnCtrl_->setIcon(QPixmap::fromImage(machine_->pictures().image({PictureList::ILB, picture})));
+}
+
+void MainWindow::refreshSheet(const QRect& sheetRect)
+{
+    board_->repaintSheet(sheetRect);
+}
+
+void MainWindow::yieldOnce()
+{
+    if (!shuttingDown_)
+        QCoreApplication::processEvents();
+}
+
+void MainWindow::sleepMs(int ms)
+{
+    if (!shuttingDown_ && ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::int64_t MainWindow::clockMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void MainWindow::sleepUntilMicros(std::int64_t deadline)
+{
+    if (shuttingDown_)
+        return;
+    std::this_thread::sleep_until(
+        std::chrono::steady_clock::time_point(std::chrono::microseconds(deadline)));
+}
+
+std::uint32_t MainWindow::tickCount()
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    return static_cast<std::uint32_t>(ms);
+}
+
+void MainWindow::playCue(Cue cue)
+{
+    if (!shuttingDown_)
+        audio_.PlayCue(cue);
+}
+
+void MainWindow::showTitle(const QString& text)
+{
+    ltitle_->setText(text);
+}
+void MainWindow::showProgress(const QString& text)
+{
+    lcmd_->setText(text);
+}
+void MainWindow::showScale(const QString& text)
+{
+    lscale_->setText(text);
+}
+void MainWindow::showElapsed(const QString& text)
+{
+    ltime_->setText(text);
+}
+
+void MainWindow::drawingRunStarted()
+{
+    btnStop_->setEnabled(true);
+    btnEject_->setEnabled(true);
+    btnRelease_->setEnabled(false);
+    btnHome_->setEnabled(false);
+    btnTest_->setEnabled(false);
+}
+
+void MainWindow::drawingRunEnded()
+{
+    btnStop_->setEnabled(false);
+    btnRelease_->setEnabled(true);
+    btnHome_->setEnabled(true);
+    btnTest_->setEnabled(true);
+    btnSave_->setEnabled(true);
+}
+
+void MainWindow::slideSheet(int dx)
+{
+    board_->move(board_->x() + dx, board_->y());
+}
+
+} // namespace ductora

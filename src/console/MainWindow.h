@@ -1,0 +1,133 @@
+#pragma once
+
+#include "common/DrawingDocument.h"
+#include "common/Settings.h"
+#include "console/AudioOutput.h"
+#include "machine/Machine.h"
+#include "machine/MachineHost.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace ductora {
+
+class ClickablePicture;
+class EntryBox;
+class SheetView;
+
+// frmMain, the operator console: the sheet with its frame and carousel, the jog pad, the
+// coordinate entry, the display panel, the command buttons, the pen selector and the
+// power-off badge. It owns the machine and is the machine's window onto the world.
+class MainWindow : public QWidget, public MachineHost {
+    Q_OBJECT
+public:
+    // Runs the load sequence; the window stays hidden until shown.
+    MainWindow(Settings& settings, DrawingDocument& drawing, QString programFolder,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Machine& machine() { return *machine_; }
+    Settings& settings() { return settings_; }
+    DrawingDocument& drawing() { return drawing_; }
+    const QString& programFolder() const { return programFolder_; }
+    AudioOutput& audio() { return audio_; }
+
+    // Where the open dialog starts: the Drawings folder beside the program.
+    const QString& openDialogFolder() const { return openDialogFolder_; }
+
+    // Face colours of the pen buttons from the current pen colours.
+    void colourPenButtons();
+
+    // The power-off badge: the settings are written and the program ends at once.
+    void turnOff();
+
+    // MachineHost
+    void showTarget(std::int32_t x, std::int32_t y) override;
+    void showCarousel(int picture) override;
+    void showPenButton(int picture) override;
+    void refreshSheet(const QRect& sheetRect) override;
+    void yieldOnce() override;
+    bool isShuttingDown() const override { return shuttingDown_; }
+    void sleepMs(int ms) override;
+    std::int64_t clockMicros() override;
+    void sleepUntilMicros(std::int64_t deadline) override;
+    std::uint32_t tickCount() override;
+    void playCue(Cue cue) override;
+    void showTitle(const QString& text) override;
+    void showProgress(const QString& text) override;
+    void showScale(const QString& text) override;
+    void showElapsed(const QString& text) override;
+    void drawingRunStarted() override;
+    void drawingRunEnded() override;
+    void slideSheet(int dx) override;
+
+signals:
+    // Emitted once, when the window closes by either path; the application quits on it.
+    void shutDown();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildSheetAndFrame();
+    void buildPowerOff();
+    void buildJogPad();
+    void buildCoordinates();
+    void buildDisplay();
+    void buildCommandButtons();
+    void buildPenSelector();
+    void runLoadSequence();
+
+    void manualMove();
+    void penUpDown();
+    void choosePen(int pen);
+    void releasePen();
+    void goHome();
+    void stopDrawing();
+
+    Settings& settings_;
+    DrawingDocument& drawing_;
+    QString programFolder_;
+    QString openDialogFolder_;
+    AudioOutput audio_;
+    std::unique_ptr<Machine> machine_;
+
+    SheetView* board_ = nullptr;
+    QLabel* storage_ = nullptr;
+    ClickablePicture* logo_ = nullptr;
+    std::array<ClickablePicture*, 8> imgCnt_{}; // imgCnt(1) to imgCnt(8)
+    QPushButton* btnCtrl_ = nullptr;
+    QLabel* lposx_ = nullptr;
+    QLabel* lposy_ = nullptr;
+    EntryBox* txMX_ = nullptr;
+    EntryBox* txMY_ = nullptr;
+    QPushButton* btnMan_ = nullptr;
+    QLabel* ltitle_ = nullptr;
+    QLabel* lcmd_ = nullptr;
+    QLabel* lscale_ = nullptr;
+    QLabel* ltime_ = nullptr;
+    QPushButton* btnStart_ = nullptr;
+    QPushButton* btnEject_ = nullptr;
+    QPushButton* btnStop_ = nullptr;
+    QPushButton* btnRelease_ = nullptr;
+    QPushButton* btnHome_ = nullptr;
+    QPushButton* btnTest_ = nullptr;
+    QPushButton* btnSave_ = nullptr;
+    QPushButton* btnOption_ = nullptr;
+    std::array<QPushButton*, 8> optPen_{}; // optPen(1) to optPen(8)
+    QTimer* jogTimer_ = nullptr;
+    QTimer* barTimer_ = nullptr;
+
+    bool shuttingDown_ = false;
+    bool shutDownSent_ = false;
+    bool placed_ = false;
+};
+
+} // namespace ductora
