@@ -1,0 +1,76 @@
+#pragma once
+
+#include "common/Settings.h"
+
+#include <QColor>
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace ductora {
+
+// Asks the operator for a colour, starting from `initial`; gives `initial` back when the
+// operator cancels. The dialog's own chooser is the platform's colour dialog; tests answer
+// with a function of their own.
+using ColorChooser = std::function<QColor(const QColor& initial, QWidget* parent)>;
+
+// The platform's colour dialog, `initial` selected; `initial` again on Cancel.
+QColor chooseColorWithDialog(const QColor& initial, QWidget* parent);
+
+// The preferences dialog frmOptions: the three simulation switches, the paper colour and the
+// eight pen colours. It edits copies and commits them to the settings on OK only, then lets
+// the main window recolour its pen buttons. Cancel, Esc and the close box drop every change.
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    OptionsDialog(Settings& settings, std::function<void()> recolourPenButtons,
+                  QWidget* parent = nullptr, ColorChooser chooser = {});
+
+    // 0 while open, 1 after OK, -1 after Cancel, Esc or the close box.
+    int dialogResult() const { return dialogResult_; }
+
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildSimulationPanel();
+    void buildPenPanel();
+    void loadWorkingCopies();
+    void choosePenColor(int pen);
+    void choosePaperColor();
+    void resetPenColors();
+    void commit();
+    QColor ask(const QColor& initial);
+
+    Settings& settings_;
+    std::function<void()> recolourPenButtons_;
+    ColorChooser chooser_;
+
+    PenTable<Color> workPenColors_;
+    Color workPaperColor_ = DefaultPaperColor;
+    int dialogResult_ = 0;
+
+    QCheckBox* optJump_ = nullptr;
+    QCheckBox* optFast_ = nullptr;
+    QCheckBox* optSound_ = nullptr;
+    QLabel* lpsCol_ = nullptr;
+    QPushButton* cmdOK_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
+    std::array<QPushButton*, PenCount> opPen_{};
+    std::array<QLabel*, PenCount> lCol_{};
+};
+
+// Opens frmOptions modally over `parent` and waits for its answer: 1 for OK, -1 otherwise.
+// On OK the settings hold the new values and recolourPenButtons has been called.
+int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
+                      QWidget* parent = nullptr, ColorChooser chooser = {});
+
+} // namespace ductora
