@@ -20,13 +20,16 @@ PenSelectionDialog::PenSelectionDialog(const PenTable<Color>& penColors, QWidget
     setGeometry(219, 212, 171, 65);
     setFixedSize(171, 65);
 
-    auto* hint = new QLabel(QStringLiteral("Select a color or Cancel"), this);
-    hint->setFont(smallLabelFont());
-    hint->setGeometry(32, 2, 121, 15);
-
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     frame->setGeometry(4, 12, 163, 29);
+
+    // The caption lies over the frame's top edge and hides it where it stands.
+    auto* hint = new QLabel(QStringLiteral("Select a color or Cancel"), this);
+    hint->setFont(smallLabelFont());
+    hint->setGeometry(32, 2, 121, 15);
+    hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    hint->setAutoFillBackground(true);
 
     group_ = new QButtonGroup(this);
     group_->setExclusive(true);
