@@ -5,6 +5,7 @@
 #include "common/TextValue.h"
 #include "console/ClickablePicture.h"
 #include "console/EntryBox.h"
+#include "console/FaceButton.h"
 #include "console/SheetView.h"
 
 #include <QApplication>
@@ -37,12 +38,12 @@ constexpr Color Cyan = 0xFFFF00;
 
 const QString Caption = QStringLiteral(" Ductora ver ") + QStringLiteral(" 1.05");
 
-// The console's narrow face for its small captions, and the face of every other text. Pixel
-// sizes keep them the same on every screen, so every caption fits its control.
+// The console's small captions, and every other text. Both are the narrow DejaVu face (the
+// captions were laid out for narrow bitmap fonts); pixel sizes keep them the same on every
+// screen, so every caption fits its control.
 QFont smallFont(bool bold)
 {
     QFont f(QStringLiteral("DejaVu Sans Condensed"));
-    f.setStretch(QFont::SemiCondensed);
     f.setPixelSize(9);
     f.setBold(bold);
     return f;
@@ -50,7 +51,7 @@ QFont smallFont(bool bold)
 
 QFont dialogFont()
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
+    QFont f(QStringLiteral("DejaVu Sans Condensed"));
     f.setPixelSize(11);
     return f;
 }
@@ -224,7 +225,7 @@ void MainWindow::buildJogPad()
         imgCnt_[std::size_t(a.index - 1)] = arrow;
     }
 
-    btnCtrl_ = place<QPushButton>(pad, "btnCtrl", 40, 44, 36, 37);
+    btnCtrl_ = place<FaceButton>(pad, "btnCtrl", 40, 44, 36, 37);
     btnCtrl_->setToolTip(QStringLiteral("Raise/Down pen"));
     btnCtrl_->setIconSize(QSize(32, 32));
     btnCtrl_->setIcon(QPixmap::fromImage(machine_->pictures().ILB[2]));
@@ -260,7 +261,7 @@ void MainWindow::buildCoordinates()
         setTextColor(e, DarkBlue);
     }
 
-    btnMan_ = place<QPushButton>(box, "btnMan", 37, 28, 46, 19);
+    btnMan_ = place<FaceButton>(box, "btnMan", 37, 28, 46, 19);
     btnMan_->setText(QStringLiteral("manual"));
     btnMan_->setToolTip(QStringLiteral("Move pen to selected coord."));
     connect(btnMan_, &QPushButton::clicked, this, &MainWindow::manualMove);
@@ -334,7 +335,7 @@ void MainWindow::buildCommandButtons()
         {"btnOption", "Prefs", {80, 56}, 0xFFC0FF, true, "Select the preferences", &btnOption_},
     };
     for (const auto& b : buttons) {
-        auto* button = place<QPushButton>(box, b.name, b.at.x(), b.at.y(), 38, 23);
+        auto* button = place<FaceButton>(box, b.name, b.at.x(), b.at.y(), 38, 23);
         button->setText(QString::fromLatin1(b.caption));
         button->setFont(smallFont(true));
         setFace(button, b.face);
@@ -358,7 +359,7 @@ void MainWindow::buildPenSelector()
     for (int pen = 1; pen <= PenCount; ++pen) {
         const QByteArray name = "optPen" + QByteArray::number(pen);
         const QPoint p = at[pen - 1];
-        auto* button = place<QPushButton>(box, name.constData(), p.x(), p.y(), 19, 13);
+        auto* button = place<FaceButton>(box, name.constData(), p.x(), p.y(), 19, 13);
         button->setCheckable(true);
         button->setToolTip(QStringLiteral("Change the Pen color"));
         connect(button, &QPushButton::clicked, this, [this, pen] { choosePen(pen); });
