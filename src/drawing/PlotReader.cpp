@@ -93,28 +93,60 @@ void PlotDecoder::decode(std::string_view text)
         return;
 
     if (m == "PU" || m == "PD" || m == "PA") {
-        const std::optional<std::int32_t> x = tryRoundToInt32(TextValue(slice(text, 2, comma)));
-        const std::optional<std::int32_t> y = tryRoundToInt32(TextValue(text.substr(comma + 1)));
-        if (!x || !y)
+        const std::int64_t x = xTexts_.rounded(slice(text, 2, comma));
+        const std::int64_t y = yTexts_.rounded(text.substr(comma + 1));
+        if (x == CoordinateCache::NoValue || y == CoordinateCache::NoValue)
             return;
-        c.Arg1 = static_cast<float>(*x);
-        c.Arg2 = static_cast<float>(*y);
-        out_.MaxX = std::max(out_.MaxX, *x);
-        out_.MaxY = std::max(out_.MaxY, *y);
+        c.Arg1 = static_cast<float>(x);
+        c.Arg2 = static_cast<float>(y);
+        out_.MaxX = std::max(out_.MaxX, static_cast<std::int32_t>(x));
+        out_.MaxY = std::max(out_.MaxY, static_cast<std::int32_t>(y));
     } else if (m == "BK") {
         c.Arg1 = static_cast<float>(TextValue(slice(text, 2, comma)));
     }
 }
 
+std::int64_t PlotDecoder::CoordinateCache::store(std::string_view text, std::uint64_t key,
+                                                 std::size_t slot)
+{
+    const std::optional<std::int32_t> v = tryRoundToInt32(TextValue(text));
+    const std::int64_t value = v ? *v : NoValue;
+    if (key != 0) {
+        keys_[slot] = v ? key | FitsBit : key;
+        values_[slot] = v.value_or(0);
+    } else if (!keys_ && ++uses_ == 64) {
+        // Worth a table only for drawings of more than a handful of coordinates.
+        keys_ = std::make_unique<std::uint64_t[]>(SlotCount);
+        values_ = std::make_unique<std::int32_t[]>(SlotCount);
+    }
+    return value;
+}
+
 std::size_t countCommands(std::string_view bytes)
 {
-    std::size_t n = 0;
+    // Eight bytes at a time: a byte equal to ";" becomes 0, and each zero byte sets its top
+    // bit in `zero` (exactly, with no false hits); the bits are summed per byte lane.
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
-    while (p < end && (p = findSemicolon(p, end)) != nullptr) {
-        ++n;
-        ++p;
+    std::size_t n = 0;
+    while (end - p >= 8) {
+        std::uint64_t lanes = 0; // up to 255 per lane before it is emptied
+        for (int i = 0; i < 255 && end - p >= 8; ++i, p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t x = word ^ (Ones * ';');
+            const std::uint64_t zero = ~(((x & Low7) + Low7) | x | Low7);
+            lanes += zero >> 7;
+        }
+        // Pairs of byte lanes into 16-bit lanes, then one multiply adds the four of them.
+        const std::uint64_t pairs =
+            (lanes & 0x00FF00FF00FF00FFull) + ((lanes >> 8) & 0x00FF00FF00FF00FFull);
+        n += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
     }
+    for (; p < end; ++p)
+        n += *p == ';';
     return n;
 }
 

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <climits>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,8 +37,53 @@ public:
     void decode(std::string_view text);
 
 private:
+    // A drawing's coordinates repeat: one axis reaches a few thousand distinct values. The
+    // rounded value of a short number text is kept, so that reading and rounding run once
+    // for each distinct text instead of once for every coordinate.
+    class CoordinateCache {
+    public:
+        // The text's TextValue rounded to 32 bits, or NoValue when it does not fit. A plain
+        // integer rather than an optional: this runs twice for every command.
+        static constexpr std::int64_t NoValue = INT64_MIN;
+        std::int64_t rounded(std::string_view text)
+        {
+            if (text.empty() || text.size() > MaxText || !keys_)
+                return store(text, 0, 0);
+            // The slot follows the digits as a decimal number would, so that a drawing's few
+            // thousand coordinates fill a small, dense part of the table.
+            std::uint64_t key = std::uint64_t(text.size()) << 56;
+            std::size_t slot = 0;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                const unsigned char c = static_cast<unsigned char>(text[i]);
+                key |= std::uint64_t(c) << (8 * i);
+                if (c != ';')
+                    slot = slot * 10 + (c & 15u);
+            }
+            slot &= SlotCount - 1;
+            const std::uint64_t stored = keys_[slot];
+            if ((stored & ~FitsBit) == key)
+                return (stored & FitsBit) ? values_[slot] : NoValue;
+            return store(text, key, slot);
+        }
+
+    private:
+        // Reads the text by TextValue and rounds it; a key other than 0 is kept at its slot.
+        std::int64_t store(std::string_view text, std::uint64_t key, std::size_t slot);
+
+        // A key holds up to 7 bytes of text and, in its top byte, the length and whether the
+        // value fits 32 bits; 0 marks an empty slot.
+        static constexpr std::size_t SlotCount = std::size_t(1) << 14;
+        static constexpr std::size_t MaxText = 7;
+        static constexpr std::uint64_t FitsBit = std::uint64_t(0x80) << 56;
+        std::unique_ptr<std::uint64_t[]> keys_;
+        std::unique_ptr<std::int32_t[]> values_;
+        int uses_ = 0;
+    };
+
     DrawingDocument& out_;
     std::string pending_;
+    CoordinateCache xTexts_;
+    CoordinateCache yTexts_;
 };
 
 // The ";" in a block, i.e. the number of commands it completes.

@@ -130,6 +130,9 @@ private slots:
     void lineBreakStartsTheNextCommand();
     void blockBoundariesDoNotMatter();
     void readsLargeFilesInBlocks();
+    void countsEverySemicolon_data();
+    void countsEverySemicolon();
+    void repeatedCoordinatesReadTheSame();
     void unreadableFiles_data();
     void unreadableFiles();
     void fit_data();
@@ -340,6 +343,55 @@ void DrawingTest::readsLargeFilesInBlocks()
     QCOMPARE(fromFile.Commands[fromFile.Commands.size() - 2], (PlotCommand{"PA", 1234.f, 56.f}));
     QCOMPARE(fromFile.MaxX, 1234);
     QCOMPARE(pensText(fromFile.PensUsed), QString("4"));
+}
+
+void DrawingTest::countsEverySemicolon_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("one") << QByteArray(";");
+    QTest::newRow("seven, short of a word") << QByteArray(7, ';');
+    QTest::newRow("only semicolons, many words") << QByteArray(5000, ';');
+    QTest::newRow("near misses")
+        << QByteArray("\x3b\xbb\x3a\x3c\x7b;\x00;\xff;:<", 12).repeated(300);
+    QByteArray mixed;
+    for (int i = 0; i < 20000; ++i)
+        mixed += (i % 7 == 0 || i % 11 == 3) ? ';' : char('0' + i % 10);
+    QTest::newRow("mixed, odd length") << mixed + "PA1";
+}
+
+void DrawingTest::countsEverySemicolon()
+{
+    QFETCH(QByteArray, bytes);
+    for (int offset = 0; offset < 8 && offset <= bytes.size(); ++offset) {
+        const QByteArray part = bytes.mid(offset);
+        QCOMPARE(countCommands(std::string_view(part.constData(), std::size_t(part.size()))),
+                 std::size_t(part.count(';')));
+    }
+}
+
+void DrawingTest::repeatedCoordinatesReadTheSame()
+{
+    // Texts that look alike to a cache keyed on digits must still read as their own values.
+    QByteArray text;
+    const QList<QByteArray> numbers = {"5",    "05",   "5.5",  "6.5",   "16389",     "5 ", " 5",
+                                       "1e3",  "1000", "-5",   "4.5",   "&H10",      "16", "0016",
+                                       "9999", "1639", "3e10", "99999", "2147483647"};
+    for (int round = 0; round < 3; ++round)
+        for (const QByteArray& x : numbers)
+            for (const QByteArray& y : numbers)
+                text += "PD" + x + "," + y + ";";
+    const DrawingDocument d = readText(text);
+    std::size_t i = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const QByteArray& x : numbers) {
+            for (const QByteArray& y : numbers) {
+                const DrawingDocument one = readText("PD" + x + "," + y + ";");
+                QVERIFY2(d.Commands[i] == one.Commands[0], qPrintable(x + "," + y));
+                ++i;
+            }
+        }
+    }
 }
 
 void DrawingTest::unreadableFiles_data()
