@@ -163,7 +163,8 @@ QString elapsedText(std::uint32_t elapsedMs)
 
 QString progressText(std::int64_t current, std::int64_t count)
 {
-    return QStringLiteral("%1 - %2").arg(current).arg(count);
+    ProgressLabel label;
+    return label.text(current, count);
 }
 
 } // namespace ductora
