@@ -93,7 +93,7 @@ std::size_t countCommands(std::string_view bytes);
 void readPlotText(std::string_view text, DrawingDocument& out);
 
 // Reads a plot file into out's Commands, PensUsed, MaxX and MaxY. On failure returns false
-// with a message in *error and leaves out in an unspecified state: read into a fresh
+// with a message in *error and may leave out half filled: read into a fresh
 // document and keep it only on success.
 bool readPlotFile(const QString& path, DrawingDocument& out, QString* error);
 
