@@ -1,5 +1,6 @@
 #include "console/MainWindow.h"
 
+#include "app/OptionsDialog.h"
 #include "app/SettingsFile.h"
 #include "common/Rounding.h"
 #include "common/TextValue.h"
@@ -7,6 +8,11 @@
 #include "console/EntryBox.h"
 #include "console/FaceButton.h"
 #include "console/SheetView.h"
+#include "console/WindowQuestions.h"
+#include "drawing/Loader.h"
+#include "drawing/SheetHandling.h"
+#include "machine/Jog.h"
+#include "preview/PreviewDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,8 +24,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace ductora {
 
@@ -111,6 +115,34 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int
 
 } // namespace
 
+// Hands each question on to whoever answers them now: the window's dialogs, or a test.
+class MainWindow::AskOperator : public OperatorQuestions {
+public:
+    explicit AskOperator(MainWindow& window) : w_(window) {}
+    bool confirmContinueAnyway() override { return w_.questions_->confirmContinueAnyway(); }
+    std::optional<QString> chooseDrawingToOpen(const QString& folder) override
+    {
+        return w_.questions_->chooseDrawingToOpen(folder);
+    }
+    std::optional<QString> chooseBitmapToSave(const QString& proposed) override
+    {
+        return w_.questions_->chooseBitmapToSave(proposed);
+    }
+    bool confirmReplace(const QString& path) override
+    {
+        return w_.questions_->confirmReplace(path);
+    }
+    void reportError(const QString& title, const QString& message) override
+    {
+        w_.questions_->reportError(title, message);
+    }
+    int showPreview() override { return w_.questions_->showPreview(); }
+    void setBusyPointer(bool busy) override { w_.questions_->setBusyPointer(busy); }
+
+private:
+    MainWindow& w_;
+};
+
 MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, QString programFolder,
                        QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -130,6 +162,12 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, QString pro
 
     machine_ = std::make_unique<Machine>(*this, settings_, drawing_,
                                          MachinePictures::fromResources(), programFolder_);
+    windowQuestions_ =
+        std::make_unique<WindowQuestions>(*this, [this] { return previewLoadedDrawing(); });
+    questions_ = windowQuestions_.get();
+    askOperator_ = std::make_unique<AskOperator>(*this);
+    sheet_ = std::make_unique<SheetHandler>(*machine_, *askOperator_);
+    jog_ = std::make_unique<JogPad>(*machine_);
 
     buildSheetAndFrame();
     buildPowerOff();
@@ -142,6 +180,25 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, QString pro
     jogTimer_ = new QTimer(this);
     jogTimer_->setObjectName(QStringLiteral("Timer"));
     jogTimer_->setInterval(10);
+    connect(jogTimer_, &QTimer::timeout, this, [this] {
+        if (!shuttingDown_)
+            jog_->tick();
+    });
+    for (int index = 1; index <= 8; ++index) {
+        ClickablePicture* piece = imgCnt_[std::size_t(index - 1)];
+        connect(piece, &ClickablePicture::clicked, this, [this, index] {
+            if (!shuttingDown_)
+                jog_->click(index);
+        });
+        connect(piece, &ClickablePicture::pressed, this, [this, index](Qt::MouseButton b) {
+            if (!shuttingDown_ && jog_->mouseDown(index, int(b)))
+                jogTimer_->start();
+        });
+        connect(piece, &ClickablePicture::released, this, [this, index](Qt::MouseButton) {
+            if (jog_->mouseUp(index))
+                jogTimer_->stop();
+        });
+    }
     barTimer_ = new QTimer(this);
     barTimer_->setObjectName(QStringLiteral("TmrBarX"));
     barTimer_->setInterval(250);
@@ -150,6 +207,16 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, QString pro
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::setQuestions(OperatorQuestions* questions)
+{
+    questions_ = questions ? questions : windowQuestions_.get();
+}
+
+void MainWindow::setClock(ConsoleClock* clock)
+{
+    clock_ = clock ? clock : &steadyClock_;
+}
 
 void MainWindow::buildSheetAndFrame()
 {
@@ -349,6 +416,11 @@ void MainWindow::buildCommandButtons()
     connect(btnRelease_, &QPushButton::clicked, this, &MainWindow::releasePen);
     connect(btnHome_, &QPushButton::clicked, this, &MainWindow::goHome);
     connect(btnStop_, &QPushButton::clicked, this, &MainWindow::stopDrawing);
+    connect(btnStart_, &QPushButton::clicked, this, &MainWindow::startDrawing);
+    connect(btnTest_, &QPushButton::clicked, this, &MainWindow::plotTestDrawing);
+    connect(btnEject_, &QPushButton::clicked, this, &MainWindow::ejectSheet);
+    connect(btnSave_, &QPushButton::clicked, this, &MainWindow::saveSheet);
+    connect(btnOption_, &QPushButton::clicked, this, &MainWindow::editPreferences);
 }
 
 void MainWindow::buildPenSelector()
@@ -441,6 +513,54 @@ void MainWindow::stopDrawing()
     machine_->state().Drawing = false;
 }
 
+bool MainWindow::busyWithAnotherAction() const
+{
+    // One action at a time: no drawing starts inside a run, an exchange or an eject.
+    return shuttingDown_ || machine_->state().Drawing || machine_->isExchanging() ||
+           sheet_->ejectInProgress();
+}
+
+void MainWindow::startDrawing()
+{
+    if (busyWithAnotherAction())
+        return;
+    LoadDrawing(*machine_, *askOperator_, QString());
+    sheet_->runEnded();
+}
+
+void MainWindow::plotTestDrawing()
+{
+    if (busyWithAnotherAction())
+        return;
+    PlotTestDrawing(*machine_, *askOperator_);
+    sheet_->runEnded();
+}
+
+int MainWindow::previewLoadedDrawing()
+{
+    return showPreview(
+        drawing_, settings_, board_->size(), [this] { colourPenButtons(); }, this);
+}
+
+void MainWindow::ejectSheet()
+{
+    if (!shuttingDown_)
+        sheet_->eject();
+}
+
+void MainWindow::saveSheet()
+{
+    if (!shuttingDown_)
+        sheet_->save();
+}
+
+void MainWindow::editPreferences()
+{
+    if (!shuttingDown_)
+        showOptionsDialog(
+            settings_, [this] { colourPenButtons(); }, this);
+}
+
 void MainWindow::turnOff()
 {
     if (shuttingDown_)
@@ -517,31 +637,24 @@ void MainWindow::yieldOnce()
 
 void MainWindow::sleepMs(int ms)
 {
-    if (!shuttingDown_ && ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (!shuttingDown_)
+        clock_->sleepMs(ms);
 }
 
 std::int64_t MainWindow::clockMicros()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return clock_->micros();
 }
 
 void MainWindow::sleepUntilMicros(std::int64_t deadline)
 {
-    if (shuttingDown_)
-        return;
-    std::this_thread::sleep_until(
-        std::chrono::steady_clock::time_point(std::chrono::microseconds(deadline)));
+    if (!shuttingDown_)
+        clock_->sleepUntilMicros(deadline);
 }
 
 std::uint32_t MainWindow::tickCount()
 {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count();
-    return static_cast<std::uint32_t>(ms);
+    return clock_->tickCount();
 }
 
 void MainWindow::playCue(Cue cue)
@@ -569,6 +682,8 @@ void MainWindow::showElapsed(const QString& text)
 
 void MainWindow::drawingRunStarted()
 {
+    sheet_->runStarted();
+    btnStart_->setEnabled(false); // the list a run reads is never replaced under it
     btnStop_->setEnabled(true);
     btnEject_->setEnabled(true);
     btnRelease_->setEnabled(false);
@@ -578,6 +693,7 @@ void MainWindow::drawingRunStarted()
 
 void MainWindow::drawingRunEnded()
 {
+    btnStart_->setEnabled(true);
     btnStop_->setEnabled(false);
     btnRelease_->setEnabled(true);
     btnHome_->setEnabled(true);

@@ -3,6 +3,8 @@
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
 #include "console/AudioOutput.h"
+#include "console/ConsoleClock.h"
+#include "drawing/OperatorQuestions.h"
 #include "machine/Machine.h"
 #include "machine/MachineHost.h"
 
@@ -19,7 +21,10 @@ namespace ductora {
 
 class ClickablePicture;
 class EntryBox;
+class JogPad;
+class SheetHandler;
 class SheetView;
+class WindowQuestions;
 
 // frmMain, the operator console: the sheet with its frame and carousel, the jog pad, the
 // coordinate entry, the display panel, the command buttons, the pen selector and the
@@ -46,6 +51,15 @@ public:
 
     // The power-off badge: the settings are written and the program ends at once.
     void turnOff();
+
+    // Tests answer the operator's questions and keep time themselves; null restores the
+    // window's own message boxes and dialogs, and the real clock.
+    void setQuestions(OperatorQuestions* questions);
+    void setClock(ConsoleClock* clock);
+    SheetHandler& sheetHandler() { return *sheet_; }
+
+    // The preview dialog on the loaded drawing: 1 for "Draw It !", -1 for Cancel.
+    int previewLoadedDrawing();
 
     // MachineHost
     void showTarget(std::int32_t x, std::int32_t y) override;
@@ -91,6 +105,12 @@ private:
     void releasePen();
     void goHome();
     void stopDrawing();
+    void startDrawing();
+    void plotTestDrawing();
+    bool busyWithAnotherAction() const;
+    void ejectSheet();
+    void saveSheet();
+    void editPreferences();
 
     Settings& settings_;
     DrawingDocument& drawing_;
@@ -123,6 +143,15 @@ private:
     QPushButton* btnOption_ = nullptr;
     std::array<QPushButton*, 8> optPen_{}; // optPen(1) to optPen(8)
     QTimer* jogTimer_ = nullptr;
+
+    class AskOperator;
+    std::unique_ptr<WindowQuestions> windowQuestions_;
+    std::unique_ptr<AskOperator> askOperator_; // forwards to questions_, whoever answers
+    OperatorQuestions* questions_ = nullptr;
+    SteadyClock steadyClock_;
+    ConsoleClock* clock_ = &steadyClock_;
+    std::unique_ptr<SheetHandler> sheet_;
+    std::unique_ptr<JogPad> jog_;
     QTimer* barTimer_ = nullptr;
 
     bool shuttingDown_ = false;

@@ -548,7 +548,8 @@ void TestMainWindow::runButtons()
     const QStringList atStart = {"btnStart", "btnRelease", "btnHome", "btnTest", "btnOption"};
     QCOMPARE(enabledButtons(c), atStart);
     c.window.drawingRunStarted();
-    QCOMPARE(enabledButtons(c), QStringList({"btnStart", "btnEject", "btnStop", "btnOption"}));
+    // Start too is unavailable while a run reads the list a load would replace.
+    QCOMPARE(enabledButtons(c), QStringList({"btnEject", "btnStop", "btnOption"}));
     c.window.drawingRunEnded();
     const QStringList after = {"btnStart", "btnEject", "btnRelease", "btnHome",
                                "btnTest",  "btnSave",  "btnOption"};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "drawing/OperatorQuestions.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace ductora {
+
+// The operator's questions asked with message boxes and file dialogs over the console.
+class WindowQuestions : public OperatorQuestions {
+public:
+    // showPreview runs the preview dialog on the loaded drawing.
+    WindowQuestions(QWidget& window, std::function<int()> showPreview);
+
+    bool confirmContinueAnyway() override;
+    std::optional<QString> chooseDrawingToOpen(const QString& initialFolder) override;
+    std::optional<QString> chooseBitmapToSave(const QString& proposedPath) override;
+    bool confirmReplace(const QString& path) override;
+    void reportError(const QString& title, const QString& message) override;
+    int showPreview() override;
+    void setBusyPointer(bool busy) override;
+
+private:
+    QWidget& window_;
+    std::function<int()> showPreview_;
+};
+
+} // namespace ductora

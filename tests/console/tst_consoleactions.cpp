@@ -1,0 +1,342 @@
+// The console's buttons driven as an operator would, on a virtual clock so that whole plots
+// run in moments: Start, Test, Stop, Eject, Save, Prefs and the jog pad.
+#include "ScriptedQuestions.h"
+#include "TempFolder.h"
+#include "console/ConsoleClock.h"
+#include "console/MainWindow.h"
+#include "drawing/SheetHandling.h"
+#include "machine/Jog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <set>
+
+using namespace ductora;
+using namespace ductora::test;
+
+namespace {
+
+// Sleeping only moves the clock on.
+class VirtualClock : public ConsoleClock {
+public:
+    std::int64_t now = 0;
+    std::int64_t micros() override { return now; }
+    void sleepUntilMicros(std::int64_t deadline) override { now = std::max(now, deadline); }
+    void sleepMs(int ms) override { now += std::int64_t(std::max(ms, 0)) * 1000; }
+    std::uint32_t tickCount() override { return std::uint32_t(now / 1000); }
+};
+
+struct Console {
+    Console()
+    {
+        settings.SoundsEnabled = false;
+        QDir().mkpath(folder.file("Drawings"));
+        window.setQuestions(&questions);
+        window.setClock(&clock);
+        window.show();
+    }
+    ~Console()
+    {
+        window.setQuestions(nullptr);
+        window.setClock(nullptr);
+    }
+
+    void copyTestDrawing() const
+    {
+        QFile::copy(QStringLiteral(DRAWINGS_DIR "/TestDuctora.PLT"),
+                    folder.file("Drawings/TestDuctora.PLT"));
+    }
+    template <typename W = QWidget> W* get(const QString& name)
+    {
+        W* w = window.findChild<W*>(name);
+        if (!w)
+            qWarning("no control named %s", qPrintable(name));
+        return w;
+    }
+    void click(const QString& name) { QTest::mouseClick(get(name), Qt::LeftButton); }
+    QString text(const QString& name) { return get<QLabel>(name)->text(); }
+    MachineState& state() { return window.machine().state(); }
+    std::set<QRgb> inks() const
+    {
+        std::set<QRgb> found;
+        const QImage& img = const_cast<MainWindow&>(window).machine().sheet().image();
+        for (int pen = 1; pen <= 8; ++pen) {
+            const QRgb ink = toQRgb(settings.PenColors[pen]);
+            for (int y = 0; y < img.height() && !found.count(ink); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.pixel(x, y) == ink) {
+                        found.insert(ink);
+                        break;
+                    }
+        }
+        return found;
+    }
+
+    TempFolder folder;
+    Settings settings;
+    DrawingDocument drawing;
+    ScriptedQuestions questions;
+    VirtualClock clock;
+    MainWindow window{settings, drawing, folder.path()};
+};
+
+// Answers the next modal dialog that opens by pressing the named button in it.
+void pressInNextDialog(const QString& buttonName, std::function<void(QWidget*)> before = {})
+{
+    QTimer::singleShot(0, [=] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return pressInNextDialog(buttonName, before);
+        if (before)
+            before(dialog);
+        if (auto* b = dialog->findChild<QPushButton*>(buttonName))
+            QTest::mouseClick(b, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+class ConsoleActionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void testPlotsTheTestDrawing();
+    void testWithoutTheTestDrawingSaysSo();
+    void startGoesThroughThePreview_data();
+    void startGoesThroughThePreview();
+    void startAsksBeforeDiscarding();
+    void noDrawingStartsInsideAnExchange();
+    void stopEndsTheRunAfterItsCommand();
+    void ejectAfterARun();
+    void saveWritesTheSheet();
+    void prefsCommitOnOk();
+    void jogTimerRunsWhileHeld_data();
+    void jogTimerRunsWhileHeld();
+    void closingDuringARunEndsIt();
+};
+
+void ConsoleActionsTest::testPlotsTheTestDrawing()
+{
+    Console c;
+    c.copyTestDrawing();
+    c.settings.FastMovement = true; // factory switches
+    c.settings.QuickJump = false;
+    c.click("btnTest");
+
+    QCOMPARE(c.text("ltitle"), QString("TestDuctora.PLT"));
+    const int n = c.drawing.commandCount();
+    QVERIFY(n > 100);
+    QCOMPARE(c.text("lcmd"), QString("%1 - %1").arg(n));
+    QVERIFY(!c.state().Drawing);
+    QVERIFY(c.state().SheetChanged);
+    QVERIFY(c.inks().size() >= 4);
+    // Under a minute at the machine's own pace.
+    QVERIFY2(c.clock.now < 60'000'000, qPrintable(QString::number(c.clock.now / 1000)));
+    QCOMPARE(c.text("ltime"),
+             QStringLiteral("00:00:%1").arg(c.clock.now / 1'000'000, 2, 10, QLatin1Char('0')));
+    QVERIFY(c.get("btnSave")->isEnabled());
+    QVERIFY(c.get("btnEject")->isEnabled());
+    QVERIFY(c.get("btnStart")->isEnabled());
+    QVERIFY(!c.get("btnStop")->isEnabled());
+    QVERIFY(c.questions.asked.indexOf("preview") < 0); // Test plots without the preview
+}
+
+void ConsoleActionsTest::testWithoutTheTestDrawingSaysSo()
+{
+    Console c; // no TestDuctora.PLT in its Drawings folder
+    c.click("btnTest");
+    QCOMPARE(c.questions.errors.size(), 1);
+    QVERIFY(c.questions.errors.first().contains("TestDuctora.PLT"));
+    QCOMPARE(c.text("ltitle"), QString("No title"));
+    QVERIFY(!c.state().SheetChanged);
+    QVERIFY(!c.get("btnSave")->isEnabled());
+}
+
+void ConsoleActionsTest::startGoesThroughThePreview_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("plotted");
+    QTest::newRow("Draw It") << "btnDraw" << true;
+    QTest::newRow("Cancel") << "btnCancel" << false;
+}
+
+void ConsoleActionsTest::startGoesThroughThePreview()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, plotted);
+    Console c;
+    c.questions.chosen = c.folder.write("Drawings/House.plt", "SP1;PU0,0;PD100,0;PD100,50;PU;");
+    // The window's own preview dialog, answered through its buttons.
+    c.questions.preview = [&] {
+        pressInNextDialog(button);
+        return c.window.previewLoadedDrawing();
+    };
+    c.click("btnStart");
+    QCOMPARE(c.questions.asked.mid(0, 2), QStringList({"open", "busy"}));
+    QVERIFY(c.questions.openFolder.endsWith("/Drawings"));
+    QCOMPARE(c.drawing.DrawingTitle, QString("House"));
+    QCOMPARE(c.state().SheetChanged, plotted);
+    QCOMPARE(c.text("lcmd"), plotted ? QString("5 - 5") : QString("0 - 0"));
+    // A cancelled preview leaves the list as loaded.
+    QCOMPARE(c.drawing.commandCount(), 5);
+    QCOMPARE(c.drawing.Commands[2].Arg1, plotted ? 792.0f : 100.0f);
+}
+
+void ConsoleActionsTest::startAsksBeforeDiscarding()
+{
+    Console c;
+    c.state().SheetChanged = true;
+    c.questions.continueAnyway = false;
+    c.click("btnStart");
+    QCOMPARE(c.questions.asked, QStringList({"confirm"}));
+    c.questions.continueAnyway = true;
+    c.click("btnStart");
+    QCOMPARE(c.questions.asked, QStringList({"confirm", "confirm", "open"}));
+}
+
+void ConsoleActionsTest::noDrawingStartsInsideAnExchange()
+{
+    Console c;
+    c.copyTestDrawing();
+    // Test and Start clicked while the carousel turns do nothing.
+    QTimer::singleShot(0, [&] {
+        QVERIFY(c.window.machine().isExchanging());
+        c.click("btnTest");
+        c.click("btnStart");
+    });
+    c.click("optPen3");
+    QCOMPARE(c.state().CurrentPen, 3);
+    QVERIFY(c.questions.asked.isEmpty());
+    QCOMPARE(c.drawing.commandCount(), 0);
+}
+
+void ConsoleActionsTest::stopEndsTheRunAfterItsCommand()
+{
+    Console c;
+    c.copyTestDrawing();
+    int pressedAt = -1;
+    // Stop during the first pen exchange: the run ends after that SP command.
+    QTimer::singleShot(0, [&] {
+        QVERIFY(c.get("btnStop")->isEnabled());
+        QVERIFY(!c.get("btnStart")->isEnabled());
+        pressedAt = c.text("lcmd").section(' ', 0, 0).toInt();
+        c.click("btnStop");
+    });
+    c.click("btnTest");
+    QVERIFY(pressedAt > 0);
+    QCOMPARE(c.text("lcmd").section(' ', 0, 0).toInt(), pressedAt);
+    QVERIFY(pressedAt < c.drawing.commandCount());
+    QVERIFY(c.get("btnSave")->isEnabled());
+    QVERIFY(!c.get("btnStop")->isEnabled());
+}
+
+void ConsoleActionsTest::ejectAfterARun()
+{
+    Console c;
+    c.copyTestDrawing();
+    c.click("btnTest");
+    const QPoint home = c.get("board")->pos();
+    c.questions.answers = {false};
+    c.click("btnEject"); // "No": nothing moves
+    QCOMPARE(c.questions.continueAsked, 1);
+    QVERIFY(c.state().SheetChanged);
+    QCOMPARE(c.text("ltitle"), QString("TestDuctora.PLT"));
+
+    c.click("btnEject"); // "Yes"
+    QCOMPARE(c.get("board")->pos(), home);
+    QVERIFY(!c.state().SheetChanged);
+    QCOMPARE(c.text("ltitle"), QString("No title"));
+    QCOMPARE(c.text("lcmd"), QString("0 - 0"));
+    QVERIFY(c.inks().empty() || c.inks() == std::set<QRgb>{toQRgb(c.settings.PenColors[1])});
+    // Eject and Save stay available after an eject.
+    QVERIFY(c.get("btnEject")->isEnabled());
+    QVERIFY(c.get("btnSave")->isEnabled());
+}
+
+void ConsoleActionsTest::saveWritesTheSheet()
+{
+    Console c;
+    c.copyTestDrawing();
+    c.click("btnTest");
+    c.questions.bitmapName = c.folder.file("Sheet.BMP");
+    c.click("btnSave");
+    QVERIFY(c.questions.proposedBitmap.endsWith("/TestDuctora.PLT.bmp"));
+    QImage saved(c.folder.file("Sheet.BMP"));
+    QCOMPARE(saved.size(), QSize(792, 559));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+             c.window.machine().sheet().image().convertToFormat(QImage::Format_RGB32));
+    QVERIFY(!c.state().SheetChanged);
+}
+
+void ConsoleActionsTest::prefsCommitOnOk()
+{
+    Console c;
+    QVERIFY(!c.settings.QuickJump);
+    pressInNextDialog("cmdOK", [](QWidget* dialog) {
+        QCOMPARE(dialog->objectName(), QString("frmOptions"));
+        dialog->findChild<QCheckBox*>("optJump")->setChecked(true);
+    });
+    c.click("btnOption");
+    QVERIFY(c.settings.QuickJump);
+
+    pressInNextDialog("cmdCancel", [](QWidget* dialog) {
+        dialog->findChild<QCheckBox*>("optJump")->setChecked(false);
+    });
+    c.click("btnOption");
+    QVERIFY(c.settings.QuickJump);
+}
+
+void ConsoleActionsTest::jogTimerRunsWhileHeld_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<int>("direction");
+    QTest::newRow("up, left button") << "imgCnt1" << Qt::LeftButton << 1;
+    QTest::newRow("right, right button") << "imgCnt2" << Qt::RightButton << -2;
+    QTest::newRow("left, middle button") << "imgCnt4" << Qt::MiddleButton << 4;
+    QTest::newRow("single step piece") << "imgCnt5" << Qt::LeftButton << 0;
+}
+
+void ConsoleActionsTest::jogTimerRunsWhileHeld()
+{
+    QFETCH(QString, piece);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, direction);
+    Console c;
+    c.window.machine().Move2XY(100, 100);
+    auto* timer = c.window.findChild<QTimer*>("Timer");
+    QVERIFY(!timer->isActive());
+    QTest::mousePress(c.get(piece), button);
+    QCOMPARE(timer->isActive(), direction != 0);
+    QCOMPARE(int(c.state().JogDirection), direction);
+    if (direction != 0) {
+        QTest::qWait(60);
+        QVERIFY(c.state().PenX != 100.0f || c.state().PenY != 100.0f);
+    }
+    QTest::mouseRelease(c.get(piece), button);
+    QVERIFY(!timer->isActive());
+    QCOMPARE(int(c.state().JogDirection), 0);
+    if (direction == 0)
+        QCOMPARE(c.state().PenY, 101.0f); // the inner piece stepped one unit on its click
+}
+
+void ConsoleActionsTest::closingDuringARunEndsIt()
+{
+    Console c;
+    c.copyTestDrawing();
+    QTimer::singleShot(0, [&] { c.window.close(); });
+    c.click("btnTest");
+    QVERIFY(c.window.isShuttingDown());
+    QVERIFY(!c.state().Drawing);
+    QVERIFY(c.text("lcmd").section(' ', 0, 0).toInt() < c.drawing.commandCount());
+    QVERIFY(!QFile::exists(c.folder.file("Ductora.ini"))); // the close box writes nothing
+}
+
+QTEST_MAIN(ConsoleActionsTest)
+#include "tst_consoleactions.moc"

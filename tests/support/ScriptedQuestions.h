@@ -1,0 +1,73 @@
+#pragma once
+
+#include "drawing/OperatorQuestions.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+namespace ductora::test {
+
+// Answers the operator's questions as a test tells it to, and writes down what was asked.
+class ScriptedQuestions : public OperatorQuestions {
+public:
+    // "Continue anyway ?": the queued answers in turn, then continueAnyway.
+    bool continueAnyway = true;
+    QList<bool> answers;
+    // The open dialog's answer; empty: cancelled.
+    std::optional<QString> chosen;
+    // The save dialog's answer; empty: cancelled.
+    std::optional<QString> bitmapName;
+    bool replace = true;
+    int previewAnswer = 1;
+    std::function<int()> preview; // when set, answers the preview instead of previewAnswer
+    std::function<void()> onPreview;
+
+    QStringList asked;
+    QStringList errors;
+    QStringList replaceAsked;
+    QString openFolder;
+    QString proposedBitmap;
+    int continueAsked = 0;
+
+    bool confirmContinueAnyway() override
+    {
+        asked << "confirm";
+        ++continueAsked;
+        return answers.isEmpty() ? continueAnyway : answers.takeFirst();
+    }
+    std::optional<QString> chooseDrawingToOpen(const QString& initialFolder) override
+    {
+        asked << "open";
+        openFolder = initialFolder;
+        return chosen;
+    }
+    std::optional<QString> chooseBitmapToSave(const QString& proposedPath) override
+    {
+        asked << "save";
+        proposedBitmap = proposedPath;
+        return bitmapName;
+    }
+    bool confirmReplace(const QString& path) override
+    {
+        asked << "replace";
+        replaceAsked << path;
+        return replace;
+    }
+    void reportError(const QString& title, const QString& message) override
+    {
+        asked << "error";
+        errors << title + ": " + message;
+    }
+    int showPreview() override
+    {
+        asked << "preview";
+        if (onPreview)
+            onPreview();
+        return preview ? preview() : previewAnswer;
+    }
+    void setBusyPointer(bool busy) override { asked << (busy ? "busy" : "normal"); }
+};
+
+} // namespace ductora::test
