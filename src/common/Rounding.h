@@ -1,20 +1,38 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace ductora {
 
-// The one conversion of a real to an integer: nearest whole number, an exact half
-// going to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
-
-// Empty for NaN and for results outside the signed 32-bit range.
-std::optional<std::int32_t> tryRoundToInt32(double value);
-
-// Always defined: NaN gives 0, values beyond the 32-bit range take the nearer limit.
-std::int32_t roundToInt32(double value);
+// The one conversion of a real to an integer: nearest whole number, an exact half going to
+// the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2). The machine never changes the
+// floating-point rounding mode, so rint's round-to-nearest-even is the rule itself.
 
 // Nearest whole number as a real, halves to even; NaN and infinities come back unchanged.
-double roundHalfEven(double value);
+inline double roundHalfEven(double value) { return std::rint(value); }
+
+// Empty for NaN and for results outside the signed 32-bit range.
+inline std::optional<std::int32_t> tryRoundToInt32(double value)
+{
+    const double r = std::rint(value);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) // also false for NaN
+        return std::nullopt;
+    return static_cast<std::int32_t>(r);
+}
+
+// Always defined: NaN gives 0, values beyond the 32-bit range take the nearer limit.
+inline std::int32_t roundToInt32(double value)
+{
+    const double r = std::rint(value);
+    if (r >= -2147483648.0 && r <= 2147483647.0)
+        return static_cast<std::int32_t>(r);
+    if (std::isnan(r))
+        return 0;
+    return r < 0 ? std::numeric_limits<std::int32_t>::min()
+                 : std::numeric_limits<std::int32_t>::max();
+}
 
 } // namespace ductora
