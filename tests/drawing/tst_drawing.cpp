@@ -1,5 +1,6 @@
 #include "MachineRig.h"
 #include "RecordingHost.h"
+#include "ScriptedQuestions.h"
 #include "TempFolder.h"
 #include "TestPictures.h"
 #include "drawing/BitmapWriter.h"
@@ -36,45 +37,6 @@ QString pensText(const PenTable<bool>& pens)
             used << QString::number(p);
     return used.join(',');
 }
-
-// Answers the operator's questions as a test tells it to, and writes down what was asked.
-class ScriptedQuestions : public OperatorQuestions {
-public:
-    bool confirmContinueAnyway() override
-    {
-        asked << "confirm";
-        return continueAnyway;
-    }
-    std::optional<QString> chooseDrawingToOpen(const QString& initialFolder) override
-    {
-        asked << "open";
-        openFolder = initialFolder;
-        return chosen;
-    }
-    std::optional<QString> chooseBitmapToSave(const QString&) override { return std::nullopt; }
-    bool confirmReplace(const QString&) override { return false; }
-    void reportError(const QString& title, const QString& message) override
-    {
-        asked << "error";
-        errors << title + ": " + message;
-    }
-    int showPreview() override
-    {
-        asked << "preview";
-        if (onPreview)
-            onPreview();
-        return previewAnswer;
-    }
-    void setBusyPointer(bool busy) override { asked << (busy ? "busy" : "normal"); }
-
-    bool continueAnyway = true;
-    std::optional<QString> chosen;
-    int previewAnswer = 1;
-    std::function<void()> onPreview;
-    QStringList asked;
-    QStringList errors;
-    QString openFolder;
-};
 
 // A machine set up as the window does at load, with its own program folder.
 struct Rig {
