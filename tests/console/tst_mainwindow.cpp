@@ -1,3 +1,4 @@
+#include "FactorySettingsFile.h"
 #include "TempFolder.h"
 #include "app/SettingsFile.h"
 #include "console/MainWindow.h"
@@ -571,20 +572,7 @@ void TestMainWindow::logoWritesSettings()
     QVERIFY(!c.window.isVisible());
     QCOMPARE(ended.count(), 1);
 
-    const QByteArray expected = "[GENERAL]\n"
-                                "Enable QuickJump=False\n"
-                                "Enable Fast Movement=True\n"
-                                "Enable Sounds=True\n"
-                                "[COLORS]\n"
-                                "Papersheet color=&HF0F0F0\n"
-                                "Current Pen #1=&H0\n"
-                                "Current Pen #2=&HFF\n"
-                                "Current Pen #3=&HFFFF\n"
-                                "Current Pen #4=&HFF00\n"
-                                "Current Pen #5=&HFFFF00\n"
-                                "Current Pen #6=&HFF0000\n"
-                                "Current Pen #7=&HFF00FF\n"
-                                "Current Pen #8=&HC0C0C0\n";
+    const QByteArray& expected = test::FactorySettingsFile;
     QByteArray written = c.folder.read("Ductora.ini");
     written.replace("\r\n", "\n");
     QCOMPARE(written, expected);

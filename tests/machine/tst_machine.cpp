@@ -9,6 +9,8 @@
 using namespace ductora;
 using namespace ductora::test;
 
+Q_DECLARE_METATYPE(ductora::BoardLayout)
+
 namespace {
 
 QRgb paper()
@@ -44,6 +46,7 @@ class MachineTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void geometryFromTheLayout_data();
     void geometryFromTheLayout();
     void transparentBlitFollowsThePixelRule_data();
     void transparentBlitFollowsThePixelRule();
@@ -76,20 +79,31 @@ private slots:
     void deferredSpritesGiveTheSameSheet();
 };
 
+void MachineTest::geometryFromTheLayout_data()
+{
+    QTest::addColumn<BoardLayout>("layout");
+    QTest::addColumn<QList<int>>("expected"); // BoardWidth, BoardHeight, OriginY, StorageX,
+                                              // StorageY, BarRect.Bottom
+    // The console's own layout is checked on the real widgets; the formulas hold for others.
+    QTest::newRow("console") << BoardLayout{792, 559, 16, 514, 66}
+                             << QList<int>{792, 559, 558, 797, 27, 557};
+    QTest::newRow("smaller sheet, odd carousel")
+        << BoardLayout{400.4, 300.5, 10, 250, 41} << QList<int>{400, 300, 299, 405, 39, 298};
+}
+
 void MachineTest::geometryFromTheLayout()
 {
+    QFETCH(BoardLayout, layout);
+    QFETCH(QList<int>, expected);
     MachineRig rig;
+    rig.machine.setupGeometry(layout);
+    rig.machine.ResetMachine();
     const MachineState& s = rig.state();
-    QCOMPARE(s.BoardWidth, 792);
-    QCOMPARE(s.BoardHeight, 559);
-    QCOMPARE(s.OriginX, 0);
-    QCOMPARE(s.OriginY, 558);
-    QCOMPARE(s.StorageX, 797);
-    QCOMPARE(s.StorageY, 27);
-    QCOMPARE(s.BarRect, (SpriteRect{0, 0, 14, 557}));
-    QCOMPARE(s.HolderRect, (SpriteRect{0, 0, 31, 31}));
-    QCOMPARE(rig.machine.sheet().image().size(), QSize(792, 559));
-    QCOMPARE(countColour(rig.machine.sheet().image(), paper()), 792 * 559);
+    QCOMPARE((QList<int>{s.BoardWidth, s.BoardHeight, s.OriginY, s.StorageX, s.StorageY,
+                         s.BarRect.Bottom}),
+             expected);
+    QCOMPARE(rig.machine.sheet().image().size(), QSize(expected[0], expected[1]));
+    QCOMPARE(countColour(rig.machine.sheet().image(), paper()), expected[0] * expected[1]);
     QCOMPARE(rig.drawing.DrawingTitle, QString("No title"));
     QVERIFY(rig.drawing.DrawingPath.endsWith("/No title.plt"));
 }
