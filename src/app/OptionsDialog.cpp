@@ -1,5 +1,8 @@
 #include "app/OptionsDialog.h"
 
+#include "app/Look.h"
+#include "console/FaceButton.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QGroupBox>
@@ -19,30 +22,6 @@ constexpr int InnerWidth = 410;
 constexpr int InnerHeight = 243;
 constexpr int PenRowPitch = 22;
 constexpr int LabelWidths[PenCount] = {21, 21, 17, 23, 21, 19, 17, 17};
-
-// The dialog's texts: a condensed face so the longest check box caption fits its 259 pixels.
-QFont dialogFont()
-{
-    QFont f(QStringLiteral("DejaVu Sans Condensed"));
-    f.setPixelSize(10);
-    return f;
-}
-
-// The small captions over the pen columns, 13 pixels high.
-QFont smallFont()
-{
-    QFont f(QStringLiteral("DejaVu Sans Condensed"));
-    f.setPixelSize(9);
-    return f;
-}
-
-template <typename W> W* place(QWidget* parent, const QString& name, int x, int y, int w, int h)
-{
-    auto* widget = new W(parent);
-    widget->setObjectName(name);
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 // A colour patch with a single border; the paper swatch also answers a click.
 class Swatch : public QLabel {
@@ -66,25 +45,6 @@ Swatch* swatch(QWidget* parent, const QString& name, int x, int y)
     s->setLineWidth(1);
     s->setAutoFillBackground(true);
     return s;
-}
-
-void showColor(QLabel* patch, Color c)
-{
-    QPalette p = patch->palette();
-    p.setColor(QPalette::Window, toQColor(c));
-    patch->setPalette(p);
-}
-
-// The face shows the colour itself, not the style's shaded version of it.
-void showFace(QPushButton* button, Color c)
-{
-    QPalette p = button->palette();
-    p.setColor(QPalette::Button, toQColor(c));
-    button->setPalette(p);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid "
-                                         "#808080; } QPushButton:focus { border: 1px dotted "
-                                         "#000000; }")
-                              .arg(toQColor(c).name()));
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h)
@@ -113,7 +73,8 @@ OptionsDialog::OptionsDialog(Settings& settings, std::function<void()> recolourP
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Preferences"));
     setFixedSize(InnerWidth, InnerHeight);
-    setFont(dialogFont());
+    // 10 pixels: the longest check box caption must fit its 259 pixels.
+    setFont(dialogFont(10));
     setSizeGripEnabled(false);
 
     buildSimulationPanel();
@@ -161,7 +122,7 @@ void OptionsDialog::buildPenPanel()
         const int row = PenRowPitch * (pen - 1);
         const QString n = QString::number(pen);
 
-        auto* button = place<QPushButton>(frame, QStringLiteral("opPen") + n, 10, 18 + row, 19, 19);
+        auto* button = place<FaceButton>(frame, QStringLiteral("opPen") + n, 10, 18 + row, 19, 19);
         button->setCheckable(true);
         button->setToolTip(QStringLiteral("Customized color (saved)"));
         connect(button, &QPushButton::clicked, this, [this, pen] { choosePenColor(pen); });
@@ -189,14 +150,14 @@ void OptionsDialog::loadWorkingCopies()
 {
     for (int pen = 1; pen <= PenCount; ++pen) {
         workPenColors_[pen] = settings_.PenColors[pen];
-        showFace(opPen_[std::size_t(pen - 1)], workPenColors_[pen]);
-        showColor(lCol_[std::size_t(pen - 1)], DefaultPenColors[pen]);
+        setFace(opPen_[std::size_t(pen - 1)], workPenColors_[pen]);
+        setSwatch(lCol_[std::size_t(pen - 1)], DefaultPenColors[pen]);
     }
     optJump_->setChecked(settings_.QuickJump);
     optFast_->setChecked(settings_.FastMovement);
     optSound_->setChecked(settings_.SoundsEnabled);
     workPaperColor_ = settings_.PaperColor;
-    showColor(lpsCol_, workPaperColor_);
+    setSwatch(lpsCol_, workPaperColor_);
 }
 
 QColor OptionsDialog::ask(const QColor& initial)
@@ -209,7 +170,7 @@ void OptionsDialog::choosePenColor(int pen)
 {
     QPushButton* button = opPen_[std::size_t(pen - 1)];
     workPenColors_[pen] = fromQColor(ask(toQColor(workPenColors_[pen])));
-    showFace(button, workPenColors_[pen]);
+    setFace(button, workPenColors_[pen]);
     // No pen button stays shown as selected, and Enter goes to OK.
     button->setChecked(false);
     cmdOK_->setFocus(Qt::OtherFocusReason);
@@ -218,15 +179,15 @@ void OptionsDialog::choosePenColor(int pen)
 void OptionsDialog::choosePaperColor()
 {
     workPaperColor_ = fromQColor(ask(toQColor(workPaperColor_)));
-    showColor(lpsCol_, workPaperColor_);
+    setSwatch(lpsCol_, workPaperColor_);
 }
 
 void OptionsDialog::resetPenColors()
 {
     for (int pen = 1; pen <= PenCount; ++pen) {
         workPenColors_[pen] = DefaultPenColors[pen];
-        showFace(opPen_[std::size_t(pen - 1)], workPenColors_[pen]);
-        showColor(lCol_[std::size_t(pen - 1)], DefaultPenColors[pen]);
+        setFace(opPen_[std::size_t(pen - 1)], workPenColors_[pen]);
+        setSwatch(lCol_[std::size_t(pen - 1)], DefaultPenColors[pen]);
     }
 }
 

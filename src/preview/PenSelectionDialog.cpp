@@ -1,6 +1,7 @@
 #include "preview/PenSelectionDialog.h"
 
-#include "preview/DialogLook.h"
+#include "app/Look.h"
+#include "console/FaceButton.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -15,7 +16,7 @@ PenSelectionDialog::PenSelectionDialog(const PenTable<Color>& penColors, QWidget
 {
     setObjectName(QStringLiteral("frmColSel"));
     setWindowTitle(QStringLiteral("              Pen Selection"));
-    setFont(previewDialogFont());
+    setFont(dialogFont());
     // The client area sits at a fixed place on the screen.
     setGeometry(219, 212, 171, 65);
     setFixedSize(171, 65);
@@ -26,7 +27,7 @@ PenSelectionDialog::PenSelectionDialog(const PenTable<Color>& penColors, QWidget
 
     // The caption lies over the frame's top edge and hides it where it stands.
     auto* hint = new QLabel(QStringLiteral("Select a color or Cancel"), this);
-    hint->setFont(smallLabelFont());
+    hint->setFont(smallFont());
     hint->setGeometry(32, 2, 121, 15);
     hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     hint->setAutoFillBackground(true);
@@ -34,12 +35,12 @@ PenSelectionDialog::PenSelectionDialog(const PenTable<Color>& penColors, QWidget
     group_ = new QButtonGroup(this);
     group_->setExclusive(true);
     for (int n = 1; n <= PenCount; ++n) {
-        auto* button = new QPushButton(frame);
+        auto* button = new FaceButton(frame);
         button->setObjectName(QStringLiteral("sel%1").arg(n));
         button->setGeometry(2 + 20 * (n - 1), 8, 19, 19);
         button->setCheckable(true);
         button->setAutoDefault(false);
-        setButtonFace(button, penColors[n]);
+        setFace(button, penColors[n]);
         group_->addButton(button, n);
         connect(button, &QPushButton::clicked, this, [this, n] { selectPen(n); });
         sel_[static_cast<std::size_t>(n - 1)] = button;

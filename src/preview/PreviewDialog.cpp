@@ -1,9 +1,10 @@
 #include "preview/PreviewDialog.h"
 
+#include "app/Look.h"
 #include "common/Rounding.h"
 #include "common/TextValue.h"
+#include "console/FaceButton.h"
 #include "drawing/PlotReader.h"
-#include "preview/DialogLook.h"
 #include "preview/LayoutPicture.h"
 #include "preview/PenSelectionDialog.h"
 #include "preview/PenSubstitution.h"
@@ -69,7 +70,7 @@ QLabel* addValueLabel(QWidget* parent, const char* name, int x, int y, int w, in
 {
     QLabel* label = addLabel(parent, QString(), x, y, w, h, align);
     label->setObjectName(QLatin1String(name));
-    makeFramedLabel(label);
+    frameAsValue(label);
     return label;
 }
 
@@ -100,7 +101,7 @@ PreviewDialog::PreviewDialog(DrawingDocument& drawing, const Settings& settings,
       boardSize_(std::max(0, boardOuterSize.width() - 4), std::max(0, boardOuterSize.height() - 4))
 {
     setObjectName(QStringLiteral("frmPreview"));
-    setFont(previewDialogFont());
+    setFont(dialogFont());
     setFixedSize(340, 365);
     buildLayout();
 
@@ -127,11 +128,11 @@ PreviewDialog::PreviewDialog(DrawingDocument& drawing, const Settings& settings,
 void PreviewDialog::buildLayout()
 {
     QGroupBox* info = addFrame(this, QStringLiteral("Info"), 6, 12, 331, 45);
-    addLabel(info, QStringLiteral("# commands"), 8, 20, 59, 15)->setFont(smallLabelFont());
+    addLabel(info, QStringLiteral("# commands"), 8, 20, 59, 15)->setFont(smallFont());
     lncmd_ = addValueLabel(info, "lncmd", 68, 18, 59, 19, Qt::AlignCenter);
-    addLabel(info, QStringLiteral("maxX"), 134, 20, 29, 15)->setFont(smallLabelFont());
+    addLabel(info, QStringLiteral("maxX"), 134, 20, 29, 15)->setFont(smallFont());
     lmx_ = addValueLabel(info, "lmx", 166, 18, 49, 19, Qt::AlignCenter);
-    addLabel(info, QStringLiteral("maxY"), 230, 20, 29, 15)->setFont(smallLabelFont());
+    addLabel(info, QStringLiteral("maxY"), 230, 20, 29, 15)->setFont(smallFont());
     lmy_ = addValueLabel(info, "lmy", 258, 18, 49, 19, Qt::AlignCenter);
 
     QGroupBox* scaling = addFrame(this, QStringLiteral("Scaling"), 6, 64, 237, 71);
@@ -163,7 +164,7 @@ void PreviewDialog::buildLayout()
         swatch->setToolTip(QStringLiteral("Default pen color"));
         addLabel(pens, QStringLiteral("#%1").arg(n), 46, t + 2, 20, 17)
             ->setObjectName(QStringLiteral("lblColName%1").arg(n));
-        auto* box = new QPushButton(pens);
+        auto* box = new FaceButton(pens);
         box->setObjectName(QStringLiteral("opPen%1").arg(n));
         box->setGeometry(68, t, 19, 19);
         box->setCheckable(true);
@@ -176,7 +177,7 @@ void PreviewDialog::buildLayout()
     }
     QLabel* hint =
         addLabel(pens, QStringLiteral("Click to substitute with another color"), 18, 202, 75, 23);
-    hint->setFont(smallLabelFont(8));
+    hint->setFont(smallFont(8));
     hint->setWordWrap(true);
 
     QGroupBox* page = addFrame(this, QStringLiteral("Page layout"), 6, 146, 231, 213);
@@ -238,12 +239,12 @@ void PreviewDialog::setUpPenRows()
         QLabel* swatch = lcpen_[static_cast<std::size_t>(n - 1)];
         box->setChecked(false);
         if (drawing_.PensUsed[n]) {
-            setButtonFace(box, settings_.PenColors[n]);
-            setLabelFace(swatch, settings_.PenColors[n]);
+            setFace(box, settings_.PenColors[n]);
+            setSwatch(swatch, settings_.PenColors[n]);
             box->setEnabled(true);
             PenMap[n] = n;
         } else {
-            clearButtonFace(box);
+            clearFace(box);
             box->setEnabled(false);
             PenMap[n] = -n;
         }
@@ -363,10 +364,10 @@ void PreviewDialog::penBoxClicked(int pen, bool ticked)
         if (!PenTable<bool>::isPen(choice))
             return; // Cancel: the box stays ticked and nothing else changes
         PenMap[pen] = choice;
-        setButtonFace(box, settings_.PenColors[choice]);
+        setFace(box, settings_.PenColors[choice]);
         drawing_.PensUsed[pen] = false;
     } else {
-        setButtonFace(box, settings_.PenColors[pen]);
+        setFace(box, settings_.PenColors[pen]);
         drawing_.PensUsed[pen] = true;
     }
 }
