@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -110,6 +111,7 @@ private slots:
     void testWithoutTheTestDrawingSaysSo();
     void startGoesThroughThePreview_data();
     void startGoesThroughThePreview();
+    void startTryPreviewSubstituteDraw();
     void startAsksBeforeDiscarding();
     void noDrawingStartsInsideAnExchange();
     void stopEndsTheRunAfterItsCommand();
@@ -186,6 +188,49 @@ void ConsoleActionsTest::startGoesThroughThePreview()
     // A cancelled preview leaves the list as loaded.
     QCOMPARE(c.drawing.commandCount(), 5);
     QCOMPARE(c.drawing.Commands[2].Arg1, plotted ? 792.0f : 100.0f);
+}
+
+// The whole road of a drawing through the real preview: another scale, the black-and-white
+// replay, pen 1 given pen 3, then "Draw It !".
+void ConsoleActionsTest::startTryPreviewSubstituteDraw()
+{
+    Console c;
+    c.questions.chosen =
+        c.folder.write("Drawings/Square.plt", "SP0;PU0,0;PD1000,0;PD1000,1000;PD0,1000;PD0,0;PU;");
+    QStringList seen;
+    c.questions.preview = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* preview = QApplication::activeModalWidget();
+            seen << preview->objectName() << preview->windowTitle();
+            auto* scale = preview->findChild<QLineEdit*>("txscaling");
+            scale->selectAll();
+            QTest::keyClicks(scale, "0,25"); // a comma works as the decimal point
+            QTest::mouseClick(preview->findChild<QPushButton*>("btnTry"), Qt::LeftButton);
+            QTest::mouseClick(preview->findChild<QPushButton*>("btnPreview"), Qt::LeftButton);
+            // Ticking pen 1's box opens the pen selection; choose pen 3 there.
+            QTimer::singleShot(0, [&] {
+                QWidget* selection = QApplication::activeModalWidget();
+                seen << selection->objectName();
+                QTest::mouseClick(selection->findChild<QPushButton*>("sel3"), Qt::LeftButton);
+                QTest::mouseClick(selection->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+            });
+            QTest::mouseClick(preview->findChild<QPushButton*>("opPen1"), Qt::LeftButton);
+            QTest::mouseClick(preview->findChild<QPushButton*>("btnDraw"), Qt::LeftButton);
+        });
+        return c.window.previewLoadedDrawing();
+    };
+    c.click("btnStart");
+
+    QCOMPARE(seen, QStringList({"frmPreview", "Drawing preview: Square", "frmColSel"}));
+    QCOMPARE(c.text("lscale"), QString("0.25"));
+    QCOMPARE(c.text("lcmd"), QString("7 - 7"));
+    // Drawn at the tried scale, with pen 3 in place of pen 1.
+    QCOMPARE(c.state().CurrentPen, 3);
+    QCOMPARE(c.inks(), std::set<QRgb>{toQRgb(c.settings.PenColors[3])});
+    const QImage& sheet = c.window.machine().sheet().image();
+    QCOMPARE(sheet.pixel(125, 558), toQRgb(c.settings.PenColors[3]));
+    QCOMPARE(sheet.pixel(250, 558 - 125), toQRgb(c.settings.PenColors[3]));
+    QCOMPARE(sheet.pixel(400, 558 - 125), toQRgb(c.settings.PaperColor));
 }
 
 void ConsoleActionsTest::startAsksBeforeDiscarding()
