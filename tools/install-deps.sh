@@ -17,7 +17,7 @@ packages=(
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # benchmarks
-  libbenchmark-dev hyperfine hp2xx
+  libbenchmark-dev hyperfine hp2xx python3 time
 )
 
 missing=()
