@@ -1,0 +1,110 @@
+// Settings file: any file contents can be read; and writing one key of a hand-edited file
+// gives that key back as written while every other key reads as before.
+
+#include "FuzzSupport.h"
+
+#include "app/SettingsFile.h"
+#include "common/Settings.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+using namespace ductora;
+using namespace ductora::fuzz;
+
+namespace {
+
+struct Key {
+    const char* section;
+    const char* key;
+};
+
+// The program's twelve entries, and one of a section the program never uses.
+constexpr std::array<Key, 13> Keys{{
+    {"GENERAL", "Enable QuickJump"},
+    {"GENERAL", "Enable Fast Movement"},
+    {"GENERAL", "Enable Sounds"},
+    {"COLORS", "Papersheet color"},
+    {"COLORS", "Current Pen #1"},
+    {"COLORS", "Current Pen #2"},
+    {"COLORS", "Current Pen #3"},
+    {"COLORS", "Current Pen #4"},
+    {"COLORS", "Current Pen #5"},
+    {"COLORS", "Current Pen #6"},
+    {"COLORS", "Current Pen #7"},
+    {"COLORS", "Current Pen #8"},
+    {"FUZZ", "Some key"},
+}};
+
+// A default no file holds, so that "missing" and "present" can be told apart.
+constexpr std::string_view Missing = "\x01missing\x01";
+
+std::string_view trimBlanks(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    static const QString path = scratchFolder() + QStringLiteral("/Ductora.ini");
+    if (!writeWhole(path, bytes))
+        return 0;
+
+    Settings settings;
+    LoadSettings(settings, path);
+    check(settings.PaperColor <= 0xFFFFFF, "paper colour is a 24-bit colour");
+    for (int pen = 1; pen <= PenCount; ++pen)
+        check(settings.PenColors[pen] <= 0xFFFFFF, "pen colour is a 24-bit colour");
+
+    std::array<std::string, Keys.size()> before;
+    for (std::size_t i = 0; i < Keys.size(); ++i) {
+        before[i] = ReadIniString(Keys[i].section, Keys[i].key, Missing, path);
+        check(before[i].size() <= 2047, "a value is at most 2047 characters");
+    }
+
+    // A key the file itself names: the text before the first "=" of some line.
+    Choices choose(bytes);
+    {
+        const std::size_t equals = bytes.find('=');
+        if (equals != std::string_view::npos) {
+            const std::size_t lineStart = bytes.find_last_of("\r\n", equals);
+            const std::string_view key = trimBlanks(
+                bytes.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1,
+                             equals - (lineStart == std::string_view::npos ? 0 : lineStart + 1)));
+            const std::string value =
+                ReadIniString(Keys[choose.below(Keys.size())].section, key, "", path);
+            check(value.size() <= 2047, "a value is at most 2047 characters");
+        }
+    }
+
+    // Write a value taken from the input, without line breaks or NULs (which the writer
+    // refuses), under one of the keys.
+    const std::size_t which = choose.below(Keys.size());
+    const std::size_t from = size == 0 ? 0 : choose.below(size);
+    std::string value;
+    for (char c : bytes.substr(from, 1 + choose.below(3000))) {
+        if (c != '\r' && c != '\n' && c != '\0')
+            value.push_back(c);
+    }
+    WriteIniString(Keys[which].section, Keys[which].key, value, path);
+
+    std::string expected(trimBlanks(value));
+    if (expected.size() > 2047)
+        expected.resize(2047);
+    check(ReadIniString(Keys[which].section, Keys[which].key, Missing, path) == expected,
+          "the key reads back as written");
+    for (std::size_t i = 0; i < Keys.size(); ++i) {
+        if (i != which)
+            check(ReadIniString(Keys[i].section, Keys[i].key, Missing, path) == before[i],
+                  "every other key reads as before");
+    }
+    return 0;
+}
