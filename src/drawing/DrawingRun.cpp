@@ -94,6 +94,10 @@ void DrawIt(Machine& machine)
             machine.RaisePen();
         else if (c.Mnemonic == "PD")
             machine.DownPen();
+        // Raising and lowering yield; a program told to end there makes no further move.
+        // (Stop still lets the command finish its move.)
+        if (host.isShuttingDown())
+            break;
 
         if (isCoordinateCommand(c.Mnemonic) && c.Arg1 > -1.0f && c.Arg2 > -1.0f) {
             const float x = static_cast<float>(double(d.DrawScale) * double(c.Arg1));
