@@ -14,6 +14,7 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,34 @@ std::string cut(std::string text)
     return text;
 }
 
+// SimpleIni parses a C string and takes a line that opens "[" without closing it as a
+// section whose name runs on into the following lines. The writer sees a NUL as an ordinary
+// byte and passes over such a line; so that both see the same entries, the reader's copy
+// carries DEL for NUL and such a line as a comment.
+void prepareForParser(QByteArray& bytes)
+{
+    char* const begin = bytes.data();
+    char* const end = begin + bytes.size();
+    // The parser drops a leading byte-order mark itself.
+    char* lineStart = bytes.startsWith(QByteArrayView(Utf8Bom.data(), Utf8Bom.size()))
+                          ? begin + Utf8Bom.size()
+                          : begin;
+    for (char* p = lineStart;; ++p) {
+        if (p == end || *p == '\n' || *p == '\r') {
+            char* first = lineStart;
+            while (first < p && (*first == ' ' || *first == '\t'))
+                ++first;
+            if (first < p && *first == '[' && std::find(first, p, ']') == p)
+                *first = ';';
+            if (p == end)
+                break;
+            lineStart = p + 1;
+        } else if (*p == '\0') {
+            *p = '\x7F';
+        }
+    }
+}
+
 // Parsed once, then asked for as many keys as needed.
 class IniReader {
 public:
@@ -70,14 +99,17 @@ public:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return;
-        const QByteArray bytes = file.readAll();
+        QByteArray bytes = file.readAll();
+        prepareForParser(bytes);
         loaded_ = ini_.LoadData(bytes.constData(), static_cast<std::size_t>(bytes.size())) >= 0;
     }
 
     std::string read(std::string_view section, std::string_view key,
                      std::string_view defaultValue) const
     {
-        if (!loaded_)
+        // The parser looks names up as C strings; a NUL would cut the name short, and no
+        // entry of the file holds one.
+        if (!loaded_ || section.find('\0') != section.npos || key.find('\0') != key.npos)
             return cut(std::string(defaultValue));
         CSimpleIniA::TNamesDepend values;
         if (!ini_.GetAllValues(std::string(section).c_str(), std::string(key).c_str(), values) ||
