@@ -64,14 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int pen = 1; pen <= PenCount; ++pen)
         check(settings.PenColors[pen] <= 0xFFFFFF, "pen colour is a 24-bit colour");
 
-    std::array<std::string, Keys.size()> before;
-    for (std::size_t i = 0; i < Keys.size(); ++i) {
-        before[i] = ReadIniString(Keys[i].section, Keys[i].key, Missing, path);
+    // Every read parses the file again; the other keys are checked through LoadSettings
+    // (one parse for all twelve) and two of them also as raw text.
+    Choices choose(bytes);
+    const std::size_t which = choose.below(Keys.size());
+    const std::array<std::size_t, 2> others{
+        (which + 1 + choose.below(Keys.size() - 1)) % Keys.size(),
+        (which + 1 + choose.below(Keys.size() - 1)) % Keys.size()};
+    std::array<std::string, 2> before;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        before[i] = ReadIniString(Keys[others[i]].section, Keys[others[i]].key, Missing, path);
         check(before[i].size() <= 2047, "a value is at most 2047 characters");
     }
 
     // A key the file itself names: the text before the first "=" of some line.
-    Choices choose(bytes);
     {
         const std::size_t equals = bytes.find('=');
         if (equals != std::string_view::npos) {
@@ -87,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Write a value taken from the input, without line breaks or NULs (which the writer
     // refuses), under one of the keys.
-    const std::size_t which = choose.below(Keys.size());
     const std::size_t from = size == 0 ? 0 : choose.below(size);
     std::string value;
     for (char c : bytes.substr(from, 1 + choose.below(3000))) {
@@ -101,10 +106,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected.resize(2047);
     check(ReadIniString(Keys[which].section, Keys[which].key, Missing, path) == expected,
           "the key reads back as written");
-    for (std::size_t i = 0; i < Keys.size(); ++i) {
-        if (i != which)
-            check(ReadIniString(Keys[i].section, Keys[i].key, Missing, path) == before[i],
-                  "every other key reads as before");
-    }
+    for (std::size_t i = 0; i < others.size(); ++i)
+        check(ReadIniString(Keys[others[i]].section, Keys[others[i]].key, Missing, path) ==
+                  before[i],
+              "every other key reads as before");
+
+    // The settings read as before, but for the entry written.
+    Settings after;
+    LoadSettings(after, path);
+    if (which == 2)
+        after.SoundsEnabled = settings.SoundsEnabled;
+    else if (which == 1)
+        after.FastMovement = settings.FastMovement;
+    else if (which == 0)
+        after.QuickJump = settings.QuickJump;
+    else if (which == 3)
+        after.PaperColor = settings.PaperColor;
+    else if (which < 12)
+        after.PenColors[static_cast<int>(which) - 3] =
+            settings.PenColors[static_cast<int>(which) - 3];
+    check(after == settings, "the other settings read as before");
     return 0;
 }
