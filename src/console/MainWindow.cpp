@@ -1,5 +1,6 @@
 #include "console/MainWindow.h"
 
+#include "app/Look.h"
 #include "app/OptionsDialog.h"
 #include "app/SettingsFile.h"
 #include "common/Rounding.h"
@@ -42,35 +43,9 @@ constexpr Color Cyan = 0xFFFF00;
 
 const QString Caption = QStringLiteral(" Ductora ver ") + QStringLiteral(" 1.05");
 
-// The console's small captions, and every other text. Both are the narrow DejaVu face (the
-// captions were laid out for narrow bitmap fonts); pixel sizes keep them the same on every
-// screen, so every caption fits its control.
-QFont smallFont(bool bold)
-{
-    QFont f(QStringLiteral("DejaVu Sans Condensed"));
-    f.setPixelSize(9);
-    f.setBold(bold);
-    return f;
-}
-
-QFont dialogFont()
-{
-    QFont f(QStringLiteral("DejaVu Sans Condensed"));
-    f.setPixelSize(11);
-    return f;
-}
-
 QPixmap picture(const char* name)
 {
     return QPixmap(QStringLiteral(":/pictures/") + QLatin1String(name));
-}
-
-template <typename W> W* place(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    auto* widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
 }
 
 void setColors(QWidget* w, QPalette::ColorRole background, Color back, Color text)
@@ -88,13 +63,6 @@ void setTextColor(QWidget* w, Color text)
     p.setColor(QPalette::WindowText, toQColor(text));
     p.setColor(QPalette::Text, toQColor(text));
     w->setPalette(p);
-}
-
-void setFace(QPushButton* b, Color face)
-{
-    QPalette p = b->palette();
-    p.setColor(QPalette::Button, toQColor(face));
-    b->setPalette(p);
 }
 
 QGroupBox* panel(QWidget* parent, const char* name, const QString& title, int x, int y, int w,
@@ -263,7 +231,7 @@ void MainWindow::buildPowerOff()
     connect(logo_, &ClickablePicture::clicked, this, &MainWindow::turnOff);
 
     auto* power = label(this, "Label1", QStringLiteral("Power OFF"), 876, 238, 59, 15);
-    power->setFont(smallFont(true));
+    power->setFont(smallFont(9, true));
     power->setAlignment(Qt::AlignCenter);
     setTextColor(power, DarkGreen);
 }
@@ -316,7 +284,7 @@ void MainWindow::buildCoordinates()
     }
 
     auto* axes = label(box, "Label2", QStringLiteral("X       Y"), 42, 12, 41, 13);
-    axes->setFont(smallFont(true));
+    axes->setFont(smallFont(9, true));
 
     txMX_ = place<EntryBox>(box, "txMX", 2, 28, 35, 19);
     txMY_ = place<EntryBox>(box, "txMY", 84, 28, 35, 19);
@@ -366,7 +334,7 @@ void MainWindow::buildDisplay()
     for (const auto& d : labels) {
         QLabel* l = label(dsp, d.name, QString::fromLatin1(d.text), d.rect.x(), d.rect.y(),
                           d.rect.width(), d.rect.height());
-        l->setFont(smallFont(false));
+        l->setFont(smallFont());
         setTextColor(l, d.color);
         if (d.field)
             *d.field = l;
@@ -404,7 +372,7 @@ void MainWindow::buildCommandButtons()
     for (const auto& b : buttons) {
         auto* button = place<FaceButton>(box, b.name, b.at.x(), b.at.y(), 38, 23);
         button->setText(QString::fromLatin1(b.caption));
-        button->setFont(smallFont(true));
+        button->setFont(smallFont(9, true));
         setFace(button, b.face);
         button->setEnabled(b.enabled);
         if (*b.tip)
