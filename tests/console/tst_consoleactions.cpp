@@ -1,9 +1,6 @@
 // The console's buttons driven as an operator would, on a virtual clock so that whole plots
 // run in moments: Start, Test, Stop, Eject, Save, Prefs and the jog pad.
-#include "ScriptedQuestions.h"
-#include "TempFolder.h"
-#include "console/ConsoleClock.h"
-#include "console/MainWindow.h"
+#include "ConsoleRig.h"
 #include "drawing/SheetHandling.h"
 #include "machine/Jog.h"
 
@@ -24,50 +21,19 @@ using namespace ductora::test;
 
 namespace {
 
-// Sleeping only moves the clock on.
-class VirtualClock : public ConsoleClock {
-public:
-    std::int64_t now = 0;
-    std::int64_t micros() override { return now; }
-    void sleepUntilMicros(std::int64_t deadline) override { now = std::max(now, deadline); }
-    void sleepMs(int ms) override { now += std::int64_t(std::max(ms, 0)) * 1000; }
-    std::uint32_t tickCount() override { return std::uint32_t(now / 1000); }
-};
-
-struct Console {
-    Console()
-    {
-        settings.SoundsEnabled = false;
-        QDir().mkpath(folder.file("Drawings"));
-        window.setQuestions(&questions);
-        window.setClock(&clock);
-        window.show();
-    }
-    ~Console()
-    {
-        window.setQuestions(nullptr);
-        window.setClock(nullptr);
-    }
+struct Console : ConsoleRig {
+    Console() : ConsoleRig(quietSettings()) { window.show(); }
 
     void copyTestDrawing() const
     {
         QFile::copy(QStringLiteral(DRAWINGS_DIR "/TestDuctora.PLT"),
                     folder.file("Drawings/TestDuctora.PLT"));
     }
-    template <typename W = QWidget> W* get(const QString& name)
-    {
-        W* w = window.findChild<W*>(name);
-        if (!w)
-            qWarning("no control named %s", qPrintable(name));
-        return w;
-    }
-    void click(const QString& name) { QTest::mouseClick(get(name), Qt::LeftButton); }
-    QString text(const QString& name) { return get<QLabel>(name)->text(); }
-    MachineState& state() { return window.machine().state(); }
-    std::set<QRgb> inks() const
+    // The pen colours found on the sheet.
+    std::set<QRgb> inks()
     {
         std::set<QRgb> found;
-        const QImage& img = const_cast<MainWindow&>(window).machine().sheet().image();
+        const QImage& img = machine().sheet().image();
         for (int pen = 1; pen <= 8; ++pen) {
             const QRgb ink = toQRgb(settings.PenColors[pen]);
             for (int y = 0; y < img.height() && !found.count(ink); ++y)
@@ -79,13 +45,6 @@ struct Console {
         }
         return found;
     }
-
-    TempFolder folder;
-    Settings settings;
-    DrawingDocument drawing;
-    ScriptedQuestions questions;
-    VirtualClock clock;
-    MainWindow window{settings, drawing, folder.path()};
 };
 
 // Answers the next modal dialog that opens by pressing the named button in it.

@@ -1,3 +1,4 @@
+#include "ConsoleRig.h"
 #include "FactorySettingsFile.h"
 #include "TempFolder.h"
 #include "app/SettingsFile.h"
@@ -18,30 +19,9 @@ using namespace ductora;
 
 namespace {
 
-// A console on a program folder of its own, quiet, as a test needs it.
-struct Console {
-    explicit Console(const Settings& start = quietSettings()) : settings(start) {}
-
-    test::TempFolder folder;
-    Settings settings;
-    DrawingDocument drawing;
-    MainWindow window{settings, drawing, folder.path()};
-
-    static Settings quietSettings()
-    {
-        Settings s;
-        s.SoundsEnabled = false;
-        return s;
-    }
-    template <typename W = QWidget> W* get(const QString& name)
-    {
-        W* w = window.findChild<W*>(name);
-        if (!w)
-            qWarning("no control named %s", qPrintable(name));
-        return w;
-    }
-    void click(const QString& name) { QTest::mouseClick(get(name), Qt::LeftButton); }
-    QString text(const QString& name) { return get<QLabel>(name)->text(); }
+// The window with its own dialogs and the real clock, quiet.
+struct Console : test::ConsoleRig {
+    explicit Console(const Settings& start = quietSettings()) : ConsoleRig(start, Seams::Real) {}
 };
 
 // Records the regions in which a widget was asked to paint.
@@ -590,7 +570,7 @@ void TestMainWindow::titleCloseWritesNothing()
     QVERIFY(!other.isVisible());
     QCOMPARE(ended.count(), 1);
     QVERIFY(!QFile::exists(IniPath(c.folder.path())));
-    QVERIFY(QDir(c.folder.path()).isEmpty());
+    QVERIFY(QDir(c.folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // Closing the console in the middle of an exchange ends the exchange at its next look

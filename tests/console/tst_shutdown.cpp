@@ -2,9 +2,8 @@
 // drawing runs, a pen is exchanged, the sheet slides, a jog is held or a dialog is waited
 // for. The program ends once the move under way is over, leaves no window or loop behind,
 // and writes the settings file only on the badge's way out.
+#include "ConsoleRig.h"
 #include "FactorySettingsFile.h"
-#include "ScriptedQuestions.h"
-#include "TempFolder.h"
 #include "app/SettingsFile.h"
 #include "app/StartProgram.h"
 #include "console/ConsoleClock.h"
@@ -29,16 +28,6 @@ using namespace ductora::test;
 
 namespace {
 
-// Sleeping only moves the clock on, so a whole exchange takes no real time.
-class VirtualClock : public ConsoleClock {
-public:
-    std::int64_t now = 0;
-    std::int64_t micros() override { return now; }
-    void sleepUntilMicros(std::int64_t deadline) override { now = std::max(now, deadline); }
-    void sleepMs(int ms) override { now += std::int64_t(std::max(ms, 0)) * 1000; }
-    std::uint32_t tickCount() override { return std::uint32_t(now / 1000); }
-};
-
 // What the machine looked like when the program was told to end.
 struct Snapshot {
     bool taken = false;
@@ -54,32 +43,8 @@ struct Snapshot {
 
 // A console on a program folder of its own, with the factory settings (the badge's file is
 // then the fourteen factory lines), on a virtual clock, its questions answered by the test.
-struct Console {
-    Console()
-    {
-        QDir().mkpath(folder.file("Drawings"));
-        window.setQuestions(&questions);
-        window.setClock(&clock);
-        window.show();
-    }
-    ~Console()
-    {
-        window.setQuestions(nullptr);
-        window.setClock(nullptr);
-    }
-
-    template <typename W = QWidget> W* get(const QString& name)
-    {
-        W* w = window.findChild<W*>(name);
-        if (!w)
-            qWarning("no control named %s", qPrintable(name));
-        return w;
-    }
-    void click(const QString& name) { QTest::mouseClick(get(name), Qt::LeftButton); }
-    QString text(const QString& name) { return get<QLabel>(name)->text(); }
-    int command() { return text("lcmd").section(QLatin1Char(' '), 0, 0).toInt(); }
-    Machine& machine() { return window.machine(); }
-    MachineState& state() { return window.machine().state(); }
+struct Console : ConsoleRig {
+    Console() { window.show(); }
 
     // Start, with the preview answered "Draw It !" without showing it.
     void plot(const QByteArray& plotText)
@@ -113,13 +78,6 @@ struct Console {
         else
             window.close();
     }
-
-    TempFolder folder;
-    Settings settings; // factory
-    DrawingDocument drawing;
-    ScriptedQuestions questions;
-    VirtualClock clock;
-    MainWindow window{settings, drawing, folder.path()};
 };
 
 // Runs `act` inside the first yield (or event round) at which `ready` holds.
