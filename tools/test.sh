@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up everything, builds Ductora and runs the whole test suite twice: once in a normal
-# build and once built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# build and once built with AddressSanitizer and UndefinedBehaviorSanitizer. In between, the
+# fuzzers of the plot-file, number and settings readers run for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,9 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
+
+# The readers of outside input under coverage-guided fuzzing, a minute each, side by side.
+bash tools/fuzz.sh 60
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUCTORA_SANITIZE=ON \
   -DDUCTORA_BENCHMARKS=OFF
