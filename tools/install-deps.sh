@@ -14,6 +14,8 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   # tests: a virtual X server for the end-to-end start of the real window
   xvfb xauth xdotool
+  # a decimal-comma locale is compiled from these sources for the number-rule tests
+  locales
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # benchmarks
