@@ -22,6 +22,15 @@ QFont dialogFont(int pixelSize)
     return f;
 }
 
+QLabel* placeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
+                   int width, int height)
+{
+    auto* label = place<QLabel>(parent, name, x, y, width, height);
+    label->setText(text);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
 void setFace(QAbstractButton* button, Color face)
 {
     QPalette p = button->palette();

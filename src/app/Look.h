@@ -30,6 +30,10 @@ W* place(QWidget* parent, const QString& name, int x, int y, int width, int heig
     return widget;
 }
 
+// A caption at its layout position, set from the top left as the layouts measure it.
+QLabel* placeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
+                   int width, int height);
+
 // The face colour of a button (a FaceButton paints exactly this colour).
 void setFace(QAbstractButton* button, Color face);
 // Back to the style's own button face.

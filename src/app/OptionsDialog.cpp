@@ -47,14 +47,6 @@ Swatch* swatch(QWidget* parent, const QString& name, int x, int y)
     return s;
 }
 
-QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h)
-{
-    auto* l = place<QLabel>(parent, name, x, y, w, h);
-    l->setText(text);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return l;
-}
-
 } // namespace
 
 QColor chooseColorWithDialog(const QColor& initial, QWidget* parent)
@@ -110,8 +102,8 @@ void OptionsDialog::buildSimulationPanel()
     paper->setCursor(Qt::PointingHandCursor);
     paper->onClick = [this] { choosePaperColor(); };
     lpsCol_ = paper;
-    label(frame, QStringLiteral("Label1"), QStringLiteral("Default papersheet color"), 30, 112, 123,
-          17);
+    placeLabel(frame, QStringLiteral("Label1"), QStringLiteral("Default papersheet color"), 30, 112,
+               123, 17);
 }
 
 void OptionsDialog::buildPenPanel()
@@ -128,17 +120,17 @@ void OptionsDialog::buildPenPanel()
         connect(button, &QPushButton::clicked, this, [this, pen] { choosePenColor(pen); });
         opPen_[std::size_t(pen - 1)] = button;
 
-        label(frame, QStringLiteral("lblColName") + n, QStringLiteral("#") + n, 40, 20 + row,
-              LabelWidths[pen - 1], 17);
+        placeLabel(frame, QStringLiteral("lblColName") + n, QStringLiteral("#") + n, 40, 20 + row,
+                   LabelWidths[pen - 1], 17);
 
         QLabel* factory = swatch(frame, QStringLiteral("lCol") + n, 68, 18 + row);
         lCol_[std::size_t(pen - 1)] = factory;
     }
     QLabel* current =
-        label(frame, QStringLiteral("Label3"), QStringLiteral("current"), 4, 190, 37, 13);
+        placeLabel(frame, QStringLiteral("Label3"), QStringLiteral("current"), 4, 190, 37, 13);
     current->setFont(smallFont());
     QLabel* factory =
-        label(frame, QStringLiteral("Label2"), QStringLiteral("default"), 58, 190, 37, 13);
+        placeLabel(frame, QStringLiteral("Label2"), QStringLiteral("default"), 58, 190, 37, 13);
     factory->setFont(smallFont());
 
     auto* reset = place<QPushButton>(frame, QStringLiteral("btnReset"), 6, 204, 83, 19);

@@ -73,14 +73,6 @@ QGroupBox* panel(QWidget* parent, const char* name, const QString& title, int x,
     return box;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
-{
-    auto* l = place<QLabel>(parent, name, x, y, w, h);
-    l->setText(text);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return l;
-}
-
 } // namespace
 
 // Hands each question on to whoever answers them now: the window's dialogs, or a test.
@@ -230,7 +222,7 @@ void MainWindow::buildPowerOff()
     logo_->setCursor(Qt::PointingHandCursor);
     connect(logo_, &ClickablePicture::clicked, this, &MainWindow::turnOff);
 
-    auto* power = label(this, "Label1", QStringLiteral("Power OFF"), 876, 238, 59, 15);
+    auto* power = placeLabel(this, "Label1", QStringLiteral("Power OFF"), 876, 238, 59, 15);
     power->setFont(smallFont(9, true));
     power->setAlignment(Qt::AlignCenter);
     setTextColor(power, DarkGreen);
@@ -271,8 +263,8 @@ void MainWindow::buildCoordinates()
 {
     QGroupBox* box = panel(this, "fraCoord", QString(), 844, 140, 121, 49);
 
-    lposx_ = label(box, "lposx", QStringLiteral("000"), 2, 8, 35, 19);
-    lposy_ = label(box, "lposy", QStringLiteral("000"), 84, 8, 35, 19);
+    lposx_ = placeLabel(box, "lposx", QStringLiteral("000"), 2, 8, 35, 19);
+    lposy_ = placeLabel(box, "lposy", QStringLiteral("000"), 84, 8, 35, 19);
     lposx_->setToolTip(QStringLiteral("Pen X coord."));
     lposy_->setToolTip(QStringLiteral("Pen Y coord."));
     for (QLabel* l : {lposx_, lposy_}) {
@@ -283,7 +275,7 @@ void MainWindow::buildCoordinates()
         setColors(l, QPalette::Window, DarkGreen, Green);
     }
 
-    auto* axes = label(box, "Label2", QStringLiteral("X       Y"), 42, 12, 41, 13);
+    auto* axes = placeLabel(box, "Label2", QStringLiteral("X       Y"), 42, 12, 41, 13);
     axes->setFont(smallFont(9, true));
 
     txMX_ = place<EntryBox>(box, "txMX", 2, 28, 35, 19);
@@ -332,8 +324,8 @@ void MainWindow::buildDisplay()
         {"ltime", "00:00:00", {32, 74, 77, 19}, Cyan, &ltime_},
     };
     for (const auto& d : labels) {
-        QLabel* l = label(dsp, d.name, QString::fromLatin1(d.text), d.rect.x(), d.rect.y(),
-                          d.rect.width(), d.rect.height());
+        QLabel* l = placeLabel(dsp, d.name, QString::fromLatin1(d.text), d.rect.x(), d.rect.y(),
+                               d.rect.width(), d.rect.height());
         l->setFont(smallFont());
         setTextColor(l, d.color);
         if (d.field)
