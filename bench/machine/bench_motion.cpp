@@ -7,9 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <thread>
-
 using namespace ductora;
 using namespace ductora::test;
 
@@ -26,23 +23,20 @@ public:
     void refreshSheet(const QRect& rect) override { view.repaintSheet(rect); }
     std::int64_t clockMicros() override
     {
-        if (!paced_)
-            return RecordingHost::clockMicros();
-        return std::chrono::duration_cast<std::chrono::microseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+        return paced_ ? steady_.micros() : RecordingHost::clockMicros();
     }
     void sleepUntilMicros(std::int64_t deadline) override
     {
-        if (!paced_)
-            return RecordingHost::sleepUntilMicros(deadline);
-        std::this_thread::sleep_until(
-            std::chrono::steady_clock::time_point(std::chrono::microseconds(deadline)));
+        if (paced_)
+            steady_.sleepUntilMicros(deadline);
+        else
+            RecordingHost::sleepUntilMicros(deadline);
     }
     SheetView view;
 
 private:
     bool paced_;
+    SteadyClock steady_;
 };
 
 struct ScreenRig {

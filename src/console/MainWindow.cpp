@@ -173,7 +173,7 @@ void MainWindow::setQuestions(OperatorQuestions* questions)
     questions_ = questions ? questions : windowQuestions_.get();
 }
 
-void MainWindow::setClock(ConsoleClock* clock)
+void MainWindow::setClock(MachineClock* clock)
 {
     clock_ = clock ? clock : &steadyClock_;
 }

@@ -3,9 +3,9 @@
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
 #include "console/AudioOutput.h"
-#include "console/ConsoleClock.h"
 #include "drawing/OperatorQuestions.h"
 #include "machine/Machine.h"
+#include "machine/MachineClock.h"
 #include "machine/MachineHost.h"
 
 #include <QWidget>
@@ -55,7 +55,7 @@ public:
     // Tests answer the operator's questions and keep time themselves; null restores the
     // window's own message boxes and dialogs, and the real clock.
     void setQuestions(OperatorQuestions* questions);
-    void setClock(ConsoleClock* clock);
+    void setClock(MachineClock* clock);
     SheetHandler& sheetHandler() { return *sheet_; }
 
     // The preview dialog on the loaded drawing: 1 for "Draw It !", -1 for Cancel.
@@ -149,7 +149,7 @@ private:
     std::unique_ptr<AskOperator> askOperator_; // forwards to questions_, whoever answers
     OperatorQuestions* questions_ = nullptr;
     SteadyClock steadyClock_;
-    ConsoleClock* clock_ = &steadyClock_;
+    MachineClock* clock_ = &steadyClock_;
     std::unique_ptr<SheetHandler> sheet_;
     std::unique_ptr<JogPad> jog_;
     QTimer* barTimer_ = nullptr;

@@ -8,17 +8,13 @@ RenderHost::RenderHost(bool paced) : paced_(paced), realStart_(std::chrono::stea
 
 void RenderHost::sleepMs(int ms)
 {
-    if (ms <= 0)
-        return;
-    virtualMicros_ += std::int64_t(ms) * 1000;
+    time_.sleepMs(ms);
     keepPace();
 }
 
 void RenderHost::sleepUntilMicros(std::int64_t deadline)
 {
-    if (deadline <= virtualMicros_)
-        return;
-    virtualMicros_ = deadline;
+    time_.sleepUntilMicros(deadline);
     keepPace();
 }
 
@@ -26,7 +22,7 @@ void RenderHost::keepPace()
 {
     // One deadline line for the whole run: a late wake-up is made up by the next sleep.
     if (paced_)
-        std::this_thread::sleep_until(realStart_ + std::chrono::microseconds(virtualMicros_));
+        std::this_thread::sleep_until(realStart_ + std::chrono::microseconds(time_.now));
 }
 
 } // namespace ductora

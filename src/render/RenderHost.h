@@ -1,5 +1,6 @@
 #pragma once
 
+#include "machine/MachineClock.h"
 #include "machine/MachineHost.h"
 
 #include <chrono>
@@ -21,9 +22,9 @@ public:
     void yieldOnce() override {}
     bool isShuttingDown() const override { return false; }
     void sleepMs(int ms) override;
-    std::int64_t clockMicros() override { return virtualMicros_; }
+    std::int64_t clockMicros() override { return time_.micros(); }
     void sleepUntilMicros(std::int64_t deadline) override;
-    std::uint32_t tickCount() override { return static_cast<std::uint32_t>(virtualMicros_ / 1000); }
+    std::uint32_t tickCount() override { return time_.tickCount(); }
     void playCue(Cue) override {}
     void showTitle(const QString&) override {}
     void showProgress(const QString&) override {}
@@ -34,13 +35,13 @@ public:
     void slideSheet(int) override {}
 
     // Everything slept so far at the machine's pace.
-    std::int64_t sleptMicros() const { return virtualMicros_; }
+    std::int64_t sleptMicros() const { return time_.now; }
 
 private:
     void keepPace();
 
     bool paced_;
-    std::int64_t virtualMicros_ = 0;
+    VirtualClock time_;
     std::chrono::steady_clock::time_point realStart_;
 };
 

@@ -2,8 +2,8 @@
 
 #include "ScriptedQuestions.h"
 #include "TempFolder.h"
-#include "console/ConsoleClock.h"
 #include "console/MainWindow.h"
+#include "machine/MachineClock.h"
 
 #include <QDir>
 #include <QLabel>
@@ -12,16 +12,6 @@
 #include <algorithm>
 
 namespace ductora::test {
-
-// Sleeping only moves the clock on, so a whole plot or exchange takes no real time.
-class VirtualClock : public ConsoleClock {
-public:
-    std::int64_t now = 0;
-    std::int64_t micros() override { return now; }
-    void sleepUntilMicros(std::int64_t deadline) override { now = std::max(now, deadline); }
-    void sleepMs(int ms) override { now += std::int64_t(std::max(ms, 0)) * 1000; }
-    std::uint32_t tickCount() override { return std::uint32_t(now / 1000); }
-};
 
 // The real console on a program folder of its own (with an empty Drawings folder), driven as
 // an operator would: by control names. Unless told to keep the window's own dialogs and

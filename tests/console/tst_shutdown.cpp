@@ -6,7 +6,7 @@
 #include "FactorySettingsFile.h"
 #include "app/SettingsFile.h"
 #include "app/StartProgram.h"
-#include "console/ConsoleClock.h"
+#include "machine/MachineClock.h"
 #include "console/MainWindow.h"
 
 #include <QApplication>

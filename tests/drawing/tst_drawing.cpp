@@ -736,11 +736,11 @@ void DrawingTest::stopDuringLongMove()
     Rig rig;
     rig.settings.FastMovement = false;
     rig.setList("PA700,0;PA700,500;PA0,0;", 1.0f);
-    const std::int64_t before = rig.host.clock;
+    const std::int64_t before = rig.host.time.now;
     rig.host.onYield = [&] {
         if (rig.host.progress.last() == "1 - 3") {
             // An hour passes in the events of this yield, then Stop is clicked.
-            rig.host.clock += std::int64_t(3722500) * 1000;
+            rig.host.time.now += std::int64_t(3722500) * 1000;
             rig.machine.state().Drawing = false;
         }
     };
@@ -751,7 +751,7 @@ void DrawingTest::stopDuringLongMove()
     QCOMPARE(rig.host.progress.last(), QString("1 - 3"));
     QCOMPARE(rig.host.targetsShown, 1);
     // 700 steps of 1 ms, then the hour: 3723.2 s.
-    QCOMPARE(rig.host.clock - before, std::int64_t(3723200) * 1000);
+    QCOMPARE(rig.host.time.now - before, std::int64_t(3723200) * 1000);
     QCOMPARE(rig.host.elapsed, QString("01:02:03"));
     QVERIFY(!rig.machine.state().Drawing);
     QCOMPARE(rig.host.runsEnded, 1);

@@ -473,9 +473,9 @@ void TestResources::testDrawingPlotsInUnderAMinuteWithFourPens()
     QVERIFY2(readDrawing(QStringLiteral(DUCTORA_DRAWINGS_SOURCE "/TestDuctora.PLT"),
                          TestDrawingName, 792, 559, drawing, &error),
              qPrintable(error));
-    const std::int64_t start = host.clock;
+    const std::int64_t start = host.time.now;
     DrawIt(machine);
-    const double seconds = double(host.clock - start) / 1e6;
+    const double seconds = double(host.time.now - start) / 1e6;
     qInfo("test drawing plots in %.1f s of machine time", seconds);
     QVERIFY2(seconds > 15 && seconds < 60, qPrintable(QString::number(seconds)));
 

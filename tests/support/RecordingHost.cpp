@@ -35,23 +35,21 @@ void RecordingHost::yieldOnce()
 void RecordingHost::sleepMs(int ms)
 {
     plainSleeps.push_back(ms);
-    if (ms > 0) {
-        clock += std::int64_t(ms) * 1000;
-        sleptMicros += std::int64_t(ms) * 1000;
-    }
+    const std::int64_t before = time.now;
+    time.sleepMs(ms);
+    sleptMicros += time.now - before;
 }
 
 void RecordingHost::sleepUntilMicros(std::int64_t deadline)
 {
-    if (deadline > clock) {
-        sleptMicros += deadline - clock;
-        clock = deadline;
-    }
+    const std::int64_t before = time.now;
+    time.sleepUntilMicros(deadline);
+    sleptMicros += time.now - before;
 }
 
 std::uint32_t RecordingHost::tickCount()
 {
-    return tickBase + static_cast<std::uint32_t>(clock / 1000);
+    return tickBase + time.tickCount();
 }
 
 void RecordingHost::playCue(Cue cue)

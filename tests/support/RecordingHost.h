@@ -1,5 +1,6 @@
 #pragma once
 
+#include "machine/MachineClock.h"
 #include "machine/MachineHost.h"
 
 #include <QString>
@@ -22,7 +23,7 @@ public:
     void yieldOnce() override;
     bool isShuttingDown() const override { return shuttingDown; }
     void sleepMs(int ms) override;
-    std::int64_t clockMicros() override { return clock; }
+    std::int64_t clockMicros() override { return time.micros(); }
     void sleepUntilMicros(std::int64_t deadline) override;
     std::uint32_t tickCount() override;
     void playCue(Cue cue) override;
@@ -34,8 +35,8 @@ public:
     void drawingRunEnded() override;
     void slideSheet(int dx) override;
 
-    // Virtual time in microseconds; tickBase shifts the millisecond counter (for wrap tests).
-    std::int64_t clock = 0;
+    // Virtual time; tickBase shifts the millisecond counter (for wrap tests).
+    VirtualClock time;
     std::uint32_t tickBase = 0;
     std::int64_t sleptMicros = 0;
     std::vector<int> plainSleeps; // every sleepMs request, in order

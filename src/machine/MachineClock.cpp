@@ -1,4 +1,4 @@
-#include "console/ConsoleClock.h"
+#include "machine/MachineClock.h"
 
 #include <chrono>
 #include <thread>
