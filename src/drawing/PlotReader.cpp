@@ -173,33 +173,30 @@ bool readPlotFile(const QString& path, DrawingDocument& out, QString* error)
         return fail(file.errorString());
 
     const std::unique_ptr<char[]> block(new char[BlockSize]);
+    // Hands the file to `use` block by block; false on a read error.
+    auto eachBlock = [&](auto&& use) {
+        for (;;) {
+            const qint64 n = file.read(block.get(), BlockSize);
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            use(std::string_view(block.get(), static_cast<std::size_t>(n)));
+        }
+    };
     PlotDecoder decoder(out);
 
     // First pass: count the commands, so the list is allocated once and exactly. A pipe
     // cannot be read twice; its list grows as it comes.
     if (!file.isSequential()) {
         std::size_t count = 0;
-        for (;;) {
-            const qint64 n = file.read(block.get(), BlockSize);
-            if (n < 0)
-                return fail(file.errorString());
-            if (n == 0)
-                break;
-            count += countCommands(std::string_view(block.get(), static_cast<std::size_t>(n)));
-        }
-        if (!file.seek(0))
+        if (!eachBlock([&](std::string_view bytes) { count += countCommands(bytes); }) ||
+            !file.seek(0))
             return fail(file.errorString());
         out.Commands.reserve(count);
     }
-
-    for (;;) {
-        const qint64 n = file.read(block.get(), BlockSize);
-        if (n < 0)
-            return fail(file.errorString());
-        if (n == 0)
-            break;
-        decoder.feed(std::string_view(block.get(), static_cast<std::size_t>(n)));
-    }
+    if (!eachBlock([&](std::string_view bytes) { decoder.feed(bytes); }))
+        return fail(file.errorString());
     decoder.finish();
     return true;
 }
