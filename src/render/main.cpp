@@ -11,6 +11,7 @@
 #include "render/JsonText.h"
 #include "render/RenderHost.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -73,51 +74,56 @@ std::optional<float> parseScale(const QString& text)
 // Fills `o`; returns an error text for bad arguments.
 std::optional<QString> parseArguments(const QStringList& args, Options& o)
 {
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
-        if (a == "--info") {
-            o.info = true;
-        } else if (a == "--commands") {
-            o.commands = true;
-        } else if (a == "-o") {
-            const std::optional<QString> v = value();
-            if (!v || v->isEmpty())
-                return QStringLiteral("-o needs a file name");
-            o.output = *v;
-        } else if (a == "--scale") {
-            const std::optional<QString> v = value();
-            if (!v)
-                return QStringLiteral("--scale needs a number");
-            o.scale = parseScale(*v);
-            if (!o.scale)
-                return QStringLiteral("--scale takes a plain decimal number above 0, not \"%1\"")
-                    .arg(*v);
-        } else if (a == "--fast" || a == "--no-fast") {
-            o.fast = a == "--fast";
-        } else if (a == "--jump" || a == "--no-jump") {
-            o.jump = a == "--jump";
-        } else if (a == "--settings") {
-            const std::optional<QString> v = value();
-            if (!v || v->isEmpty())
-                return QStringLiteral("--settings needs a file name");
-            o.settingsFile = *v;
-        } else if (a == "--paced") {
-            o.paced = true;
-        } else if (a.startsWith('-') && a != "-") {
-            return QStringLiteral("unknown option %1").arg(a);
-        } else if (!o.file.isEmpty()) {
-            return QStringLiteral("one plot file only");
-        } else {
-            o.file = a;
-        }
+    QCommandLineParser parser;
+    const QCommandLineOption info(QStringLiteral("info"));
+    const QCommandLineOption commands(QStringLiteral("commands"));
+    const QCommandLineOption output(QStringLiteral("o"), QString(), QStringLiteral("OUT"));
+    const QCommandLineOption scale(QStringLiteral("scale"), QString(), QStringLiteral("S"));
+    const QCommandLineOption settings(QStringLiteral("settings"), QString(),
+                                      QStringLiteral("FILE.ini"));
+    const QCommandLineOption paced(QStringLiteral("paced"));
+    const QStringList switches = {QStringLiteral("fast"), QStringLiteral("no-fast"),
+                                  QStringLiteral("jump"), QStringLiteral("no-jump")};
+    parser.addOptions({info, commands, output, scale, settings, paced});
+    for (const QString& name : switches)
+        parser.addOption(QCommandLineOption(name));
+    if (!parser.parse(args))
+        return parser.errorText();
+
+    o.info = parser.isSet(info);
+    o.commands = parser.isSet(commands);
+    o.paced = parser.isSet(paced);
+    if (parser.isSet(output)) {
+        o.output = parser.values(output).constLast();
+        if (o.output.isEmpty())
+            return QStringLiteral("-o needs a file name");
     }
-    if (o.file.isEmpty())
+    if (parser.isSet(scale)) {
+        const QString text = parser.values(scale).constLast();
+        o.scale = parseScale(text);
+        if (!o.scale)
+            return QStringLiteral("--scale takes a plain decimal number above 0, not \"%1\"")
+                .arg(text);
+    }
+    if (parser.isSet(settings)) {
+        o.settingsFile = parser.values(settings).constLast();
+        if (o.settingsFile.isEmpty())
+            return QStringLiteral("--settings needs a file name");
+    }
+    // Of two opposite switches the later one counts.
+    for (const QString& name : parser.optionNames()) {
+        if (name == QLatin1String("fast") || name == QLatin1String("no-fast"))
+            o.fast = name == QLatin1String("fast");
+        else if (name == QLatin1String("jump") || name == QLatin1String("no-jump"))
+            o.jump = name == QLatin1String("jump");
+    }
+
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
         return QStringLiteral("no plot file given");
+    if (files.size() > 1)
+        return QStringLiteral("one plot file only");
+    o.file = files.constFirst();
     return std::nullopt;
 }
 
