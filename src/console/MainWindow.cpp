@@ -75,34 +75,6 @@ QGroupBox* panel(QWidget* parent, const char* name, const QString& title, int x,
 
 } // namespace
 
-// Hands each question on to whoever answers them now: the window's dialogs, or a test.
-class MainWindow::AskOperator : public OperatorQuestions {
-public:
-    explicit AskOperator(MainWindow& window) : w_(window) {}
-    bool confirmContinueAnyway() override { return w_.questions_->confirmContinueAnyway(); }
-    std::optional<QString> chooseDrawingToOpen(const QString& folder) override
-    {
-        return w_.questions_->chooseDrawingToOpen(folder);
-    }
-    std::optional<QString> chooseBitmapToSave(const QString& proposed) override
-    {
-        return w_.questions_->chooseBitmapToSave(proposed);
-    }
-    bool confirmReplace(const QString& path) override
-    {
-        return w_.questions_->confirmReplace(path);
-    }
-    void reportError(const QString& title, const QString& message) override
-    {
-        w_.questions_->reportError(title, message);
-    }
-    int showPreview() override { return w_.questions_->showPreview(); }
-    void setBusyPointer(bool busy) override { w_.questions_->setBusyPointer(busy); }
-
-private:
-    MainWindow& w_;
-};
-
 MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, QString programFolder,
                        QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -125,8 +97,7 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, QString pro
     windowQuestions_ =
         std::make_unique<WindowQuestions>(*this, [this] { return previewLoadedDrawing(); });
     questions_ = windowQuestions_.get();
-    askOperator_ = std::make_unique<AskOperator>(*this);
-    sheet_ = std::make_unique<SheetHandler>(*machine_, *askOperator_);
+    sheet_ = std::make_unique<SheetHandler>(*machine_, *questions_);
     jog_ = std::make_unique<JogPad>(*machine_);
 
     buildSheetAndFrame();
@@ -171,6 +142,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::setQuestions(OperatorQuestions* questions)
 {
     questions_ = questions ? questions : windowQuestions_.get();
+    sheet_->setQuestions(*questions_);
 }
 
 void MainWindow::setClock(MachineClock* clock)
@@ -484,7 +456,7 @@ void MainWindow::startDrawing()
 {
     if (busyWithAnotherAction())
         return;
-    LoadDrawing(*machine_, *askOperator_, QString());
+    LoadDrawing(*machine_, *questions_, QString());
     sheet_->runEnded();
 }
 
@@ -492,7 +464,7 @@ void MainWindow::plotTestDrawing()
 {
     if (busyWithAnotherAction())
         return;
-    PlotTestDrawing(*machine_, *askOperator_);
+    PlotTestDrawing(*machine_, *questions_);
     sheet_->runEnded();
 }
 

@@ -144,10 +144,8 @@ private:
     std::array<QPushButton*, 8> optPen_{}; // optPen(1) to optPen(8)
     QTimer* jogTimer_ = nullptr;
 
-    class AskOperator;
     std::unique_ptr<WindowQuestions> windowQuestions_;
-    std::unique_ptr<AskOperator> askOperator_; // forwards to questions_, whoever answers
-    OperatorQuestions* questions_ = nullptr;
+    OperatorQuestions* questions_ = nullptr; // the window's own, or a test's
     SteadyClock steadyClock_;
     MachineClock* clock_ = &steadyClock_;
     std::unique_ptr<SheetHandler> sheet_;

@@ -32,7 +32,7 @@ private:
 } // namespace
 
 SheetHandler::SheetHandler(Machine& machine, OperatorQuestions& questions)
-    : machine_(machine), questions_(questions)
+    : machine_(machine), questions_(&questions)
 {
 }
 
@@ -45,7 +45,7 @@ void SheetHandler::eject()
 {
     if (ending() || ejectPending_)
         return; // the operator already agreed; the sheet goes out when the run ends
-    if (ConfirmDiscard(machine_, questions_))
+    if (ConfirmDiscard(machine_, *questions_))
         return;
     MachineState& s = machine_.state();
     if (s.Drawing || runActive_) {
@@ -127,19 +127,19 @@ QString SheetHandler::bitmapPathFor(const QString& chosen)
 
 bool SheetHandler::save()
 {
-    const std::optional<QString> chosen = questions_.chooseBitmapToSave(proposedBitmapPath());
+    const std::optional<QString> chosen = questions_->chooseBitmapToSave(proposedBitmapPath());
     if (!chosen)
         return false;
     const QString path = bitmapPathFor(*chosen);
     if (path.isEmpty())
         return false;
     // The dialog asked about the name it showed; the extension added here names another file.
-    if (path != *chosen && QFileInfo::exists(path) && !questions_.confirmReplace(path))
+    if (path != *chosen && QFileInfo::exists(path) && !questions_->confirmReplace(path))
         return false;
 
     QString error;
     if (!writeBitmap(machine_.sheet().image(), path, &error)) {
-        questions_.reportError(QStringLiteral("Save the current image"), error);
+        questions_->reportError(QStringLiteral("Save the current image"), error);
         return false;
     }
     MachineState& s = machine_.state();

@@ -18,6 +18,9 @@ class SheetHandler {
 public:
     SheetHandler(Machine& machine, OperatorQuestions& questions);
 
+    // Who answers the questions from now on (tests answer them themselves).
+    void setQuestions(OperatorQuestions& questions) { questions_ = &questions; }
+
     // A click on Eject. Asks before an unsaved drawing is given up. During a drawing run the
     // run is stopped and the sheet goes out once the run has ended (runEnded()), so the run
     // never goes on over the reset machine. Clicked again during a slide, a whole eject of its
@@ -55,7 +58,7 @@ private:
     bool ending() const;
 
     Machine& machine_;
-    OperatorQuestions& questions_;
+    OperatorQuestions* questions_;
     int slidesGoing_ = 0; // more than one when an eject runs inside another's slide
     bool runActive_ = false;
     bool ejectPending_ = false;
