@@ -10,6 +10,7 @@
 #include "console/FaceButton.h"
 #include "console/SheetView.h"
 #include "console/WindowQuestions.h"
+#include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "drawing/SheetHandling.h"
 #include "machine/Jog.h"
@@ -599,9 +600,9 @@ void MainWindow::showTitle(const QString& text)
 {
     ltitle_->setText(text);
 }
-void MainWindow::showProgress(const QString& text)
+void MainWindow::showProgress(std::int64_t current, std::int64_t count)
 {
-    lcmd_->setText(text);
+    lcmd_->setText(progressText(current, count));
 }
 void MainWindow::showScale(const QString& text)
 {

@@ -74,7 +74,7 @@ public:
     std::uint32_t tickCount() override;
     void playCue(Cue cue) override;
     void showTitle(const QString& text) override;
-    void showProgress(const QString& text) override;
+    void showProgress(std::int64_t current, std::int64_t count) override;
     void showScale(const QString& text) override;
     void showElapsed(const QString& text) override;
     void drawingRunStarted() override;

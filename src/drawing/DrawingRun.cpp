@@ -5,7 +5,6 @@
 
 #include <QPointF>
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -27,27 +26,6 @@ std::optional<Color> backgroundOf(const PlotCommand& c)
         return std::nullopt;
     return static_cast<Color>(*v);
 }
-
-// "i - n" for every command of a run; written into one reused buffer, as a run of a million
-// commands would otherwise spend a good part of its time formatting labels.
-class ProgressLabel {
-public:
-    const QString& text(std::int64_t current, std::int64_t count)
-    {
-        char buffer[64];
-        char* p = std::to_chars(buffer, buffer + 24, current).ptr;
-        *p++ = ' ';
-        *p++ = '-';
-        *p++ = ' ';
-        p = std::to_chars(p, buffer + sizeof buffer, count).ptr;
-        text_.resize(0);
-        text_.append(QLatin1StringView(buffer, p - buffer));
-        return text_;
-    }
-
-private:
-    QString text_;
-};
 
 bool stopRequested(Machine& machine)
 {
@@ -82,12 +60,11 @@ void DrawIt(Machine& machine)
 
     const std::uint32_t start = host.tickCount();
     const std::int64_t n = d.commandCount();
-    ProgressLabel progress;
     for (std::int64_t i = 1; i <= n; ++i) {
         // The list can only shrink under us (an eject resets the machine); never read past it.
         if (i > d.commandCount())
             break;
-        host.showProgress(progress.text(i, d.commandCount()));
+        host.showProgress(i, d.commandCount());
         const PlotCommand c = d.Commands[static_cast<std::size_t>(i - 1)];
 
         if (c.Mnemonic == "PU")
@@ -167,8 +144,7 @@ QString elapsedText(std::uint32_t elapsedMs)
 
 QString progressText(std::int64_t current, std::int64_t count)
 {
-    ProgressLabel label;
-    return label.text(current, count);
+    return QStringLiteral("%1 - %2").arg(current).arg(count);
 }
 
 } // namespace ductora

@@ -95,7 +95,7 @@ void Machine::ResetMachine()
     drawing_.DrawingTitle = QStringLiteral("No title");
     drawing_.DrawingPath = QDir(programFolder_).filePath(drawing_.DrawingTitle + ".plt");
     host_.showTitle(drawing_.DrawingTitle);
-    host_.showProgress(QStringLiteral("0 - 0"));
+    host_.showProgress(0, 0);
     host_.showScale(QStringLiteral("1"));
     host_.showElapsed(QStringLiteral("00:00:00"));
 

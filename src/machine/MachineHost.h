@@ -41,7 +41,8 @@ public:
 
     // Display panel.
     virtual void showTitle(const QString& text) = 0;
-    virtual void showProgress(const QString& text) = 0;
+    // The command being executed and the list's length (the panel shows "i - n").
+    virtual void showProgress(std::int64_t current, std::int64_t count) = 0;
     virtual void showScale(const QString& text) = 0;
     virtual void showElapsed(const QString& text) = 0;
 

@@ -27,7 +27,7 @@ public:
     std::uint32_t tickCount() override { return time_.tickCount(); }
     void playCue(Cue) override {}
     void showTitle(const QString&) override {}
-    void showProgress(const QString&) override {}
+    void showProgress(std::int64_t, std::int64_t) override {}
     void showScale(const QString&) override {}
     void showElapsed(const QString&) override {}
     void drawingRunStarted() override {}

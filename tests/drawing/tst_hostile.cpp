@@ -34,7 +34,10 @@ constexpr std::int32_t BoardHeight = 559;
 // hold millions of them.
 class QuietHost : public RecordingHost {
 public:
-    void showProgress(const QString& text) override { progress = QStringList{text}; }
+    void showProgress(std::int64_t current, std::int64_t count) override
+    {
+        progress = QStringList{progressText(current, count)};
+    }
 };
 
 // The console's machine after start-up, on a virtual clock.

@@ -1,5 +1,9 @@
 #include "RecordingHost.h"
 
+#include "drawing/DrawingRun.h"
+
+#include "drawing/DrawingRun.h"
+
 namespace ductora::test {
 
 void RecordingHost::showTarget(std::int32_t x, std::int32_t y)
@@ -57,9 +61,9 @@ void RecordingHost::playCue(Cue cue)
     cues.push_back(cue);
 }
 
-void RecordingHost::showProgress(const QString& text)
+void RecordingHost::showProgress(std::int64_t current, std::int64_t count)
 {
-    progress << text;
+    progress << progressText(current, count);
 }
 
 void RecordingHost::drawingRunStarted()
