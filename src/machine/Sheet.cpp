@@ -39,10 +39,12 @@ QRect Sheet::lineTo(QPointF to, Color ink)
         std::abs(to.x()) > FarOff || std::abs(to.y()) > FarOff)
         return {};
 
-    int x0 = roundToInt32(from.x());
-    int y0 = roundToInt32(from.y());
+    const int startX = roundToInt32(from.x());
+    const int startY = roundToInt32(from.y());
     const int x1 = roundToInt32(to.x());
     const int y1 = roundToInt32(to.y());
+    int x0 = startX;
+    int y0 = startY;
     const QRgb colour = toQRgb(ink);
     const int w = image_.width();
     const int h = image_.height();
@@ -68,9 +70,8 @@ QRect Sheet::lineTo(QPointF to, Color ink)
             y0 += sy;
         }
     }
-    const QRect touched =
-        QRect(QPoint(std::min(roundToInt32(from.x()), x1), std::min(roundToInt32(from.y()), y1)),
-              QPoint(std::max(roundToInt32(from.x()), x1), std::max(roundToInt32(from.y()), y1)));
+    const QRect touched(QPoint(std::min(startX, x1), std::min(startY, y1)),
+                        QPoint(std::max(startX, x1), std::max(startY, y1)));
     return touched & image_.rect();
 }
 
