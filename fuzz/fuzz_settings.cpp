@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "app/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "common/Settings.h"
 
 #include <array>

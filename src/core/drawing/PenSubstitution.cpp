@@ -1,4 +1,4 @@
-#include "preview/PenSubstitution.h"
+#include "drawing/PenSubstitution.h"
 
 #include "common/Rounding.h"
 

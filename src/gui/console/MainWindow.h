@@ -2,7 +2,7 @@
 
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
-#include "console/AudioOutput.h"
+#include "sound/AudioOutput.h"
 #include "drawing/OperatorQuestions.h"
 #include "machine/Machine.h"
 #include "machine/MachineClock.h"

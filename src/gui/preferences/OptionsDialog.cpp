@@ -1,7 +1,7 @@
-#include "app/OptionsDialog.h"
+#include "preferences/OptionsDialog.h"
 
-#include "app/Look.h"
-#include "console/FaceButton.h"
+#include "widgets/Look.h"
+#include "widgets/FaceButton.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

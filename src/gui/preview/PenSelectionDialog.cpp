@@ -1,7 +1,7 @@
 #include "preview/PenSelectionDialog.h"
 
-#include "app/Look.h"
-#include "console/FaceButton.h"
+#include "widgets/Look.h"
+#include "widgets/FaceButton.h"
 
 #include <QButtonGroup>
 #include <QFrame>

@@ -1,13 +1,13 @@
 #include "preview/PreviewDialog.h"
 
-#include "app/Look.h"
+#include "widgets/Look.h"
 #include "common/Rounding.h"
 #include "common/TextValue.h"
-#include "console/FaceButton.h"
+#include "widgets/FaceButton.h"
 #include "drawing/PlotReader.h"
 #include "preview/LayoutPicture.h"
 #include "preview/PenSelectionDialog.h"
-#include "preview/PenSubstitution.h"
+#include "drawing/PenSubstitution.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

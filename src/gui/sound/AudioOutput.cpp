@@ -1,4 +1,4 @@
-#include "console/AudioOutput.h"
+#include "sound/AudioOutput.h"
 
 #include <QApplication>
 #include <QAudioDevice>

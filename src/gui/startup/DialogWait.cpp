@@ -1,4 +1,4 @@
-#include "app/DialogWait.h"
+#include "startup/DialogWait.h"
 
 #include <QDialog>
 

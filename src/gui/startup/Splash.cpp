@@ -1,4 +1,4 @@
-#include "app/Splash.h"
+#include "startup/Splash.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
-#include "app/StartProgram.h"
+#include "startup/StartProgram.h"
 
-#include "app/DialogWait.h"
-#include "app/SettingsFile.h"
-#include "app/Splash.h"
+#include "startup/DialogWait.h"
+#include "settings/SettingsFile.h"
+#include "startup/Splash.h"
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
 #include "console/MainWindow.h"

@@ -1,4 +1,4 @@
-#include "console/ClickablePicture.h"
+#include "widgets/ClickablePicture.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "console/EntryBox.h"
+#include "widgets/EntryBox.h"
 
 #include <QMouseEvent>
 

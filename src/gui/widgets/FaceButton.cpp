@@ -1,4 +1,4 @@
-#include "console/FaceButton.h"
+#include "widgets/FaceButton.h"
 
 #include <QPainter>
 #include <qdrawutil.h>

@@ -1,4 +1,4 @@
-#include "app/StartProgram.h"
+#include "startup/StartProgram.h"
 
 #include <QApplication>
 

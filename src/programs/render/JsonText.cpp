@@ -1,4 +1,4 @@
-#include "render/JsonText.h"
+#include "JsonText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/RenderHost.h"
+#include "RenderHost.h"
 
 #include <thread>
 

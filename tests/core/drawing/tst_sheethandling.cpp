@@ -1,5 +1,4 @@
 #include "drawing/SheetHandling.h"
-#include "OperatorTests.h"
 #include "RecordingHost.h"
 #include "ScriptedQuestions.h"
 #include "TempFolder.h"
@@ -490,10 +489,6 @@ void SheetHandlingTest::saveDuringARunKeepsTheSheetUnsaved()
     QVERIFY(rig.state().SheetChanged);
 }
 
-int runSheetHandlingTests(int argc, char** argv)
-{
-    SheetHandlingTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(SheetHandlingTest)
 
-#include "SheetHandlingTest.moc"
+#include "tst_sheethandling.moc"

@@ -1,6 +1,5 @@
 #include "machine/Jog.h"
 #include "MachineRig.h"
-#include "OperatorTests.h"
 
 #include <QTest>
 
@@ -239,10 +238,6 @@ void JogTest::jogWithThePenDownDraws()
     QCOMPARE(fromQRgb(sheet.pixel(100, row - 2)), DefaultPaperColor);
 }
 
-int runJogTests(int argc, char** argv)
-{
-    JogTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(JogTest)
 
-#include "JogTest.moc"
+#include "tst_jog.moc"

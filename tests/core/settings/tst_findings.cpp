@@ -1,7 +1,7 @@
 // Inputs the fuzzers found that the readers once got wrong, one table row each.
 
 #include "TempFolder.h"
-#include "app/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QTest>
 

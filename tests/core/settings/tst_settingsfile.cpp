@@ -1,5 +1,5 @@
 #include "FactorySettingsFile.h"
-#include "app/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include "TempFolder.h"
 

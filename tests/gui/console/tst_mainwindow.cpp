@@ -1,7 +1,7 @@
 #include "ConsoleRig.h"
 #include "FactorySettingsFile.h"
 #include "TempFolder.h"
-#include "app/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "console/MainWindow.h"
 
 #include <QDialog>

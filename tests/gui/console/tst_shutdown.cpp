@@ -4,8 +4,8 @@
 // and writes the settings file only on the badge's way out.
 #include "ConsoleRig.h"
 #include "FactorySettingsFile.h"
-#include "app/SettingsFile.h"
-#include "app/StartProgram.h"
+#include "settings/SettingsFile.h"
+#include "startup/StartProgram.h"
 #include "machine/MachineClock.h"
 #include "console/MainWindow.h"
 

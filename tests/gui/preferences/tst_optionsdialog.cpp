@@ -1,6 +1,5 @@
-#include "app/OptionsDialog.h"
+#include "preferences/OptionsDialog.h"
 #include "MachineRig.h"
-#include "OperatorTests.h"
 #include "ScriptedQuestions.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/SheetHandling.h"
@@ -433,10 +432,6 @@ void OptionsDialogTest::switchesReachTheMachine()
     QCOMPARE(rig.host.sleptMs(), std::int64_t(1));
 }
 
-int runOptionsDialogTests(int argc, char** argv)
-{
-    OptionsDialogTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(OptionsDialogTest)
 
-#include "OptionsDialogTest.moc"
+#include "tst_optionsdialog.moc"

@@ -4,7 +4,7 @@
 #include "drawing/PlotReader.h"
 #include "preview/LayoutPicture.h"
 #include "preview/PenSelectionDialog.h"
-#include "preview/PenSubstitution.h"
+#include "drawing/PenSubstitution.h"
 #include "preview/PreviewDialog.h"
 
 #include "TempFolder.h"

@@ -1,5 +1,5 @@
 #include "TempFolder.h"
-#include "console/AudioOutput.h"
+#include "sound/AudioOutput.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "app/DialogWait.h"
-#include "app/Splash.h"
+#include "startup/DialogWait.h"
+#include "startup/Splash.h"
 
 #include <QTest>
 #include <QTimer>

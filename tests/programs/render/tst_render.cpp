@@ -1,6 +1,6 @@
 #include "RecordingHost.h"
 #include "TempFolder.h"
-#include "app/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "machine/Machine.h"
