@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "settings/SettingsFile.h"
 #include "common/Settings.h"
+#include "settings/SettingsFile.h"
 
 #include <array>
 #include <string>

@@ -12,7 +12,10 @@ namespace ductora {
 // floating-point rounding mode, so rint's round-to-nearest-even is the rule itself.
 
 // Nearest whole number as a real, halves to even; NaN and infinities come back unchanged.
-inline double roundHalfEven(double value) { return std::rint(value); }
+inline double roundHalfEven(double value)
+{
+    return std::rint(value);
+}
 
 // Empty for NaN and for results outside the signed 32-bit range.
 inline std::optional<std::int32_t> tryRoundToInt32(double value)

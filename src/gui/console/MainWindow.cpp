@@ -1,20 +1,20 @@
 #include "console/MainWindow.h"
 
-#include "widgets/Look.h"
-#include "preferences/OptionsDialog.h"
-#include "settings/SettingsFile.h"
 #include "common/Rounding.h"
 #include "common/TextValue.h"
-#include "widgets/ClickablePicture.h"
-#include "widgets/EntryBox.h"
-#include "widgets/FaceButton.h"
 #include "console/SheetView.h"
 #include "console/WindowQuestions.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "drawing/SheetHandling.h"
 #include "machine/Jog.h"
+#include "preferences/OptionsDialog.h"
 #include "preview/PreviewDialog.h"
+#include "settings/SettingsFile.h"
+#include "widgets/ClickablePicture.h"
+#include "widgets/EntryBox.h"
+#include "widgets/FaceButton.h"
+#include "widgets/Look.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,11 +2,11 @@
 
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
-#include "sound/AudioOutput.h"
 #include "drawing/OperatorQuestions.h"
 #include "machine/Machine.h"
 #include "machine/MachineClock.h"
 #include "machine/MachineHost.h"
+#include "sound/AudioOutput.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "preferences/OptionsDialog.h"
 
-#include "widgets/Look.h"
 #include "widgets/FaceButton.h"
+#include "widgets/Look.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

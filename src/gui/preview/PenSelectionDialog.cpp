@@ -1,7 +1,7 @@
 #include "preview/PenSelectionDialog.h"
 
-#include "widgets/Look.h"
 #include "widgets/FaceButton.h"
+#include "widgets/Look.h"
 
 #include <QButtonGroup>
 #include <QFrame>

@@ -1,13 +1,13 @@
 #include "preview/PreviewDialog.h"
 
-#include "widgets/Look.h"
 #include "common/Rounding.h"
 #include "common/TextValue.h"
-#include "widgets/FaceButton.h"
+#include "drawing/PenSubstitution.h"
 #include "drawing/PlotReader.h"
 #include "preview/LayoutPicture.h"
 #include "preview/PenSelectionDialog.h"
-#include "drawing/PenSubstitution.h"
+#include "widgets/FaceButton.h"
+#include "widgets/Look.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "startup/StartProgram.h"
 
-#include "startup/DialogWait.h"
-#include "settings/SettingsFile.h"
-#include "startup/Splash.h"
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
 #include "console/MainWindow.h"
+#include "settings/SettingsFile.h"
+#include "startup/DialogWait.h"
+#include "startup/Splash.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,15 +1,15 @@
 // ductora-render: reads a plot file by the loader's rules and, without a display, runs it on
 // the same machine the window drives, writing the final sheet as a BMP or PNG.
 
-#include "settings/SettingsFile.h"
+#include "JsonText.h"
+#include "RenderHost.h"
 #include "common/Rounding.h"
 #include "common/Settings.h"
 #include "drawing/BitmapWriter.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "machine/Machine.h"
-#include "JsonText.h"
-#include "RenderHost.h"
+#include "settings/SettingsFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "drawing/SheetHandling.h"
 #include "RecordingHost.h"
 #include "ScriptedQuestions.h"
 #include "TempFolder.h"
 #include "TestPictures.h"
 #include "drawing/DrawingRun.h"
+#include "drawing/SheetHandling.h"
 #include "machine/Machine.h"
 
 #include <QFile>

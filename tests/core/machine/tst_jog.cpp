@@ -1,5 +1,5 @@
-#include "machine/Jog.h"
 #include "MachineRig.h"
+#include "machine/Jog.h"
 
 #include <QTest>
 

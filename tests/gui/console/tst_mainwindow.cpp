@@ -1,8 +1,8 @@
 #include "ConsoleRig.h"
 #include "FactorySettingsFile.h"
 #include "TempFolder.h"
-#include "settings/SettingsFile.h"
 #include "console/MainWindow.h"
+#include "settings/SettingsFile.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -4,10 +4,10 @@
 // and writes the settings file only on the badge's way out.
 #include "ConsoleRig.h"
 #include "FactorySettingsFile.h"
+#include "console/MainWindow.h"
+#include "machine/MachineClock.h"
 #include "settings/SettingsFile.h"
 #include "startup/StartProgram.h"
-#include "machine/MachineClock.h"
-#include "console/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

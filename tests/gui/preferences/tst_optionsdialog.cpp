@@ -1,9 +1,9 @@
-#include "preferences/OptionsDialog.h"
 #include "MachineRig.h"
 #include "ScriptedQuestions.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/SheetHandling.h"
 #include "machine/Jog.h"
+#include "preferences/OptionsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "common/Colors.h"
 #include "common/DrawingDocument.h"
 #include "drawing/Loader.h"
+#include "drawing/PenSubstitution.h"
 #include "drawing/PlotReader.h"
 #include "preview/LayoutPicture.h"
 #include "preview/PenSelectionDialog.h"
-#include "drawing/PenSubstitution.h"
 #include "preview/PreviewDialog.h"
 
 #include "TempFolder.h"

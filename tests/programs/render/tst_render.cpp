@@ -1,9 +1,9 @@
 #include "RecordingHost.h"
 #include "TempFolder.h"
-#include "settings/SettingsFile.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "machine/Machine.h"
+#include "settings/SettingsFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
