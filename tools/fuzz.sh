@@ -20,7 +20,7 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 
-bash "$root/tools/install-deps.sh"
+bash "$root/tools/install-deps.sh" --test
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDUCTORA_FUZZ=ON -DDUCTORA_TESTS=OFF -DDUCTORA_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target fuzzers

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs every Debian package Ductora needs to build, run, test and benchmark.
+# Installs the Debian packages Ductora needs. One list in two parts:
+#
+#   bash tools/install-deps.sh          what building and running the program need
+#   bash tools/install-deps.sh --test   that, and what the tests, fuzzers and benchmarks need
+#
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 
-packages=(
+run_packages=(
   # build
   build-essential cmake ninja-build pkg-config git
   # Qt 6: widgets, images, sound
@@ -12,7 +16,10 @@ packages=(
   libsimpleini-dev
   # fonts used by the console's small labels
   fonts-dejavu-core fonts-dejavu-extra
-  # tests: a virtual X server for the end-to-end start of the real window
+)
+
+test_packages=(
+  # a virtual X server for the end-to-end runs of the real window
   xvfb xauth xdotool
   # a decimal-comma locale is compiled from these sources for the number-rule tests
   locales
@@ -21,6 +28,13 @@ packages=(
   # benchmarks
   libbenchmark-dev hyperfine hp2xx python3 time
 )
+
+packages=("${run_packages[@]}")
+case "${1:-}" in
+  "") ;;
+  --test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: bash tools/install-deps.sh [--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,11 +47,15 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Missing packages; as root run: apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
   sudo_cmd=(sudo)
 fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

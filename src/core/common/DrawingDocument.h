@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ductora {
@@ -43,6 +44,34 @@ struct PlotCommand {
 };
 static_assert(sizeof(PlotCommand) <= 12);
 
+// Which reader made a drawing: the machine's own plot-file dialect, or the import of real
+// HP-GL and HP-GL/2. Everything after the reader treats both alike; the preview names it.
+enum class DrawingReading { Dialect, Hpgl };
+
+// A command the reader did not understand: where its text starts in the file (a byte offset)
+// and the text itself, shortened for showing.
+struct UnrecognisedCommand {
+    std::int64_t Offset = 0;
+    QString Text;
+
+    bool operator==(const UnrecognisedCommand&) const = default;
+};
+
+// What a reader skipped: how many commands it did not understand, and the first few of them
+// so that the operator can find them in the file.
+struct LoadReport {
+    static constexpr std::size_t KeptCount = 5;
+    std::int64_t Unrecognised = 0;
+    std::vector<UnrecognisedCommand> FirstUnrecognised; // at most KeptCount, in file order
+
+    void noteUnrecognised(std::int64_t offset, QString text)
+    {
+        ++Unrecognised;
+        if (FirstUnrecognised.size() < KeptCount)
+            FirstUnrecognised.push_back({offset, std::move(text)});
+    }
+};
+
 // The loaded drawing: what the loader produces and the drawing run consumes.
 struct DrawingDocument {
     std::vector<PlotCommand> Commands; // CommandCount is Commands.size()
@@ -52,6 +81,8 @@ struct DrawingDocument {
     float DrawScale = 1.0f;
     QString DrawingTitle = QStringLiteral("No title");
     QString DrawingPath;
+    DrawingReading Reading = DrawingReading::Dialect;
+    LoadReport Report;
 
     int commandCount() const { return static_cast<int>(Commands.size()); }
 };
