@@ -41,11 +41,6 @@ bool loadInto(Machine& machine, OperatorQuestions& questions, const QString& pat
 
 } // namespace
 
-QString drawingsFolder(const QString& programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("Drawings"));
-}
-
 bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions)
 {
     if (!machine.state().SheetChanged)
@@ -70,7 +65,7 @@ void LoadDrawing(Machine& machine, OperatorQuestions& questions, const QString& 
         return;
 
     if (!name.isEmpty()) {
-        const QString path = QDir(drawingsFolder(machine.programFolder())).filePath(name);
+        const QString path = QDir(machine.folders().drawings).filePath(name);
         if (loadInto(machine, questions, path, name))
             DrawIt(machine);
         return;
@@ -78,8 +73,7 @@ void LoadDrawing(Machine& machine, OperatorQuestions& questions, const QString& 
 
     if (ConfirmDiscard(machine, questions))
         return;
-    const std::optional<QString> chosen =
-        questions.chooseDrawingToOpen(drawingsFolder(machine.programFolder()));
+    const std::optional<QString> chosen = questions.chooseDrawingToOpen(machine.folders().drawings);
     if (!chosen || chosen->isEmpty())
         return;
     const QString fileName = QFileInfo(*chosen).fileName();

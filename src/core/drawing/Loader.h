@@ -11,11 +11,8 @@ namespace ductora {
 
 class Machine;
 
-// The drawing the Test button plots, in the Drawings folder beside the program.
+// The drawing the Test button plots, in the Drawings folder.
 inline const QString TestDrawingName = QStringLiteral("TestDuctora.PLT");
-
-// The folder the open dialog starts in and named drawings are loaded from.
-QString drawingsFolder(const QString& programFolder);
 
 // Asked before the sheet's unsaved drawing is given up. True means: abandon the action.
 bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions);

@@ -110,7 +110,7 @@ void SheetHandler::slideOutAndBack()
 
 QString SheetHandler::proposedBitmapPath() const
 {
-    return QDir(machine_.programFolder())
+    return QDir(machine_.folders().bitmaps)
         .filePath(machine_.drawing().DrawingTitle + BitmapExtension);
 }
 

@@ -43,7 +43,8 @@ public:
     // True when an eject waits for the drawing run to end.
     bool ejectPending() const { return ejectPending_; }
 
-    // The bitmap name the save dialog proposes: <program folder>/<DrawingTitle>.bmp.
+    // The bitmap name the save dialog proposes: <DrawingTitle>.bmp in the program's folder, or
+    // in the user's pictures folder for an installed program.
     QString proposedBitmapPath() const;
 
     // The file Save writes for the name chosen in the dialog: the name as chosen, with ".bmp"

@@ -34,12 +34,18 @@ private:
 } // namespace
 
 Machine::Machine(MachineHost& host, Settings& settings, DrawingDocument& drawing,
-                 MachinePictures pictures, QString programFolder)
+                 MachinePictures pictures, ProgramFolders folders)
     : host_(host), settings_(settings), drawing_(drawing), pictures_(std::move(pictures)),
-      programFolder_(std::move(programFolder)),
-      buffer_(HolderSize, HolderSize, QImage::Format_RGB32)
+      folders_(std::move(folders)), buffer_(HolderSize, HolderSize, QImage::Format_RGB32)
 {
     buffer_.fill(toQRgb(DefaultPaperColor));
+}
+
+Machine::Machine(MachineHost& host, Settings& settings, DrawingDocument& drawing,
+                 MachinePictures pictures, const QString& programFolder)
+    : Machine(host, settings, drawing, std::move(pictures),
+              ProgramFolders::besideProgram(programFolder))
+{
 }
 
 void Machine::setupGeometry(const BoardLayout& layout)
@@ -93,7 +99,7 @@ void Machine::ResetMachine()
     host_.refreshSheet(sheet_.image().rect());
 
     drawing_.DrawingTitle = QStringLiteral("No title");
-    drawing_.DrawingPath = QDir(programFolder_).filePath(drawing_.DrawingTitle + ".plt");
+    drawing_.DrawingPath = QDir(folders_.program).filePath(drawing_.DrawingTitle + ".plt");
     host_.showTitle(drawing_.DrawingTitle);
     host_.showProgress(0, 0);
     host_.showScale(QStringLiteral("1"));

@@ -6,6 +6,7 @@
 #include "machine/MachinePictures.h"
 #include "machine/MachineState.h"
 #include "machine/Sheet.h"
+#include "settings/ProgramFolders.h"
 
 #include <QImage>
 #include <QString>
@@ -29,7 +30,10 @@ struct BoardLayout {
 class Machine {
 public:
     Machine(MachineHost& host, Settings& settings, DrawingDocument& drawing,
-            MachinePictures pictures, QString programFolder);
+            MachinePictures pictures, ProgramFolders folders);
+    // Drawings and settings beside the program in programFolder.
+    Machine(MachineHost& host, Settings& settings, DrawingDocument& drawing,
+            MachinePictures pictures, const QString& programFolder);
 
     // Window-load geometry, then the sheet is sized to BoardWidth x BoardHeight.
     void setupGeometry(const BoardLayout& layout);
@@ -60,7 +64,7 @@ public:
     Settings& settings() { return settings_; }
     DrawingDocument& drawing() { return drawing_; }
     const MachinePictures& pictures() const { return pictures_; }
-    const QString& programFolder() const { return programFolder_; }
+    const ProgramFolders& folders() const { return folders_; }
 
     // The picture the holder sprite shows at its next motion step.
     PictureRef holderPicture() const { return holder_; }
@@ -86,7 +90,7 @@ private:
     Settings& settings_;
     DrawingDocument& drawing_;
     MachinePictures pictures_;
-    QString programFolder_;
+    ProgramFolders folders_;
 
     MachineState state_;
     Sheet sheet_;

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -76,11 +75,11 @@ QGroupBox* panel(QWidget* parent, const char* name, const QString& title, int x,
 
 } // namespace
 
-MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, QString programFolder,
+MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFolders folders,
                        QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      settings_(settings), drawing_(drawing), programFolder_(std::move(programFolder))
+      settings_(settings), drawing_(drawing), folders_(std::move(folders))
 {
     setObjectName(QStringLiteral("frmMain"));
     setFixedSize(InnerWidth, InnerHeight);
@@ -94,7 +93,7 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, QString pro
     setWindowIcon(QIcon(picture("icon.png")));
 
     machine_ = std::make_unique<Machine>(*this, settings_, drawing_,
-                                         MachinePictures::fromResources(), programFolder_);
+                                         MachinePictures::fromResources(), folders_);
     windowQuestions_ =
         std::make_unique<WindowQuestions>(*this, [this] { return previewLoadedDrawing(); });
     questions_ = windowQuestions_.get();
@@ -136,6 +135,12 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, QString pro
     barTimer_->setInterval(250);
 
     runLoadSequence();
+}
+
+MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, const QString& programFolder,
+                       QWidget* parent)
+    : MainWindow(settings, drawing, ProgramFolders::besideProgram(programFolder), parent)
+{
 }
 
 MainWindow::~MainWindow() = default;
@@ -383,7 +388,7 @@ void MainWindow::runLoadSequence()
     layout.storageTop = storage_->y();
     layout.storageHeight = storage_->height();
     machine_->setupGeometry(layout);
-    openDialogFolder_ = QDir(programFolder_).filePath(QStringLiteral("Drawings"));
+    openDialogFolder_ = folders_.drawings;
     colourPenButtons();
     machine_->ResetMachine();
 }
@@ -499,7 +504,8 @@ void MainWindow::turnOff()
     if (shuttingDown_)
         return;
     shuttingDown_ = true;
-    SaveSettings(settings_, IniPath(programFolder_));
+    folders_.makeSettingsFolder();
+    SaveSettings(settings_, folders_.settingsFile);
     close();
 }
 

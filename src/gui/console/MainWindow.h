@@ -6,6 +6,7 @@
 #include "machine/Machine.h"
 #include "machine/MachineClock.h"
 #include "machine/MachineHost.h"
+#include "settings/ProgramFolders.h"
 #include "sound/AudioOutput.h"
 
 #include <QWidget>
@@ -33,17 +34,20 @@ class MainWindow : public QWidget, public MachineHost {
     Q_OBJECT
 public:
     // Runs the load sequence; the window stays hidden until shown.
-    MainWindow(Settings& settings, DrawingDocument& drawing, QString programFolder,
+    MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFolders folders,
+               QWidget* parent = nullptr);
+    // Drawings and settings beside the program in programFolder.
+    MainWindow(Settings& settings, DrawingDocument& drawing, const QString& programFolder,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Machine& machine() { return *machine_; }
     Settings& settings() { return settings_; }
     DrawingDocument& drawing() { return drawing_; }
-    const QString& programFolder() const { return programFolder_; }
+    const ProgramFolders& folders() const { return folders_; }
     AudioOutput& audio() { return audio_; }
 
-    // Where the open dialog starts: the Drawings folder beside the program.
+    // Where the open dialog starts: the Drawings folder beside the program, or the installed one.
     const QString& openDialogFolder() const { return openDialogFolder_; }
 
     // Face colours of the pen buttons from the current pen colours.
@@ -114,7 +118,7 @@ private:
 
     Settings& settings_;
     DrawingDocument& drawing_;
-    QString programFolder_;
+    ProgramFolders folders_;
     QString openDialogFolder_;
     AudioOutput audio_;
     std::unique_ptr<Machine> machine_;

@@ -3,6 +3,7 @@
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
 #include "console/MainWindow.h"
+#include "settings/ProgramFolders.h"
 #include "settings/SettingsFile.h"
 #include "startup/DialogWait.h"
 #include "startup/Splash.h"
@@ -21,8 +22,10 @@ int StartProgram(QApplication& app, const QString& programFolder)
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
 
     // A default-constructed record holds the factory pen and paper colours.
+    // Beside the program, or in the user's folders when the program is installed.
+    const ProgramFolders folders = ProgramFolders::forProgram(programFolder);
     Settings settings;
-    LoadSettings(settings, IniPath(programFolder));
+    LoadSettings(settings, folders.settingsFile);
 
     {
         Splash splash;
@@ -30,7 +33,7 @@ int StartProgram(QApplication& app, const QString& programFolder)
     }
 
     DrawingDocument drawing;
-    MainWindow window(settings, drawing, programFolder);
+    MainWindow window(settings, drawing, folders);
     // Both ways out end the event loop at once; nothing of the machine runs after it.
     QObject::connect(&window, &MainWindow::shutDown, &app, [] { QCoreApplication::exit(0); });
     window.show();

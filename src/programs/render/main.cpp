@@ -9,6 +9,7 @@
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "machine/Machine.h"
+#include "settings/ProgramFolders.h"
 #include "settings/SettingsFile.h"
 
 #include <QCommandLineParser>
@@ -30,6 +31,21 @@ namespace {
 constexpr char Usage[] =
     "usage: ductora-render [--info] [--commands] [-o OUT.bmp|OUT.png] [--scale S] "
     "[--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] [--paced] FILE.plt";
+
+constexpr char Help[] =
+    "\nReads a plot file by the window program's rules and runs it, without a display, on the\n"
+    "same machine the window drives.\n\n"
+    "  --info             the drawing's size, scale and pens as JSON; with -o also the motion\n"
+    "                     steps, pen exchanges and the plot time at the machine's pace\n"
+    "  --commands         the command list as read, one JSON object a line\n"
+    "  -o OUT             writes the final sheet as a BMP, or PNG when OUT ends in .png\n"
+    "  --scale S          plots at scale S instead of the fit to the sheet\n"
+    "  --fast, --no-fast  fast movement on or off\n"
+    "  --jump, --no-jump  quick jumps on pen-up moves on or off\n"
+    "  --settings FILE    the preferences of this settings file (Ductora.ini)\n"
+    "  --paced            runs at the machine's real pace\n"
+    "  -h, --help         this text\n"
+    "  -v, --version      the version\n";
 
 // The window's layout: the sheet's inner size and where the carousel stands.
 const BoardLayout WindowLayout{792, 559, 16, 514, 66};
@@ -178,7 +194,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::printf("%s\n", Usage);
+        std::printf("%s\n%s", Usage, Help);
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"))) {
+        std::printf("ductora-render %s\n", DUCTORA_VERSION);
         return 0;
     }
     Options o;
@@ -225,7 +245,7 @@ int main(int argc, char** argv)
         RenderHost host(o.paced);
         DrawingDocument drawing;
         Machine machine(host, settings, drawing, MachinePictures::fromResources(),
-                        QCoreApplication::applicationDirPath());
+                        ProgramFolders::forProgram(QCoreApplication::applicationDirPath()));
         machine.setupGeometry(WindowLayout);
         machine.ResetMachine();
         machine.drawing() = std::move(loaded);
