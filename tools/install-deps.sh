@@ -3,6 +3,7 @@
 #
 #   bash tools/install-deps.sh          what building and running the program need
 #   bash tools/install-deps.sh --test   that, and what the tests, fuzzers and benchmarks need
+#   bash tools/install-deps.sh --package  that, and what building and checking the .deb need
 #
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
@@ -27,13 +28,23 @@ test_packages=(
   clang libclang-rt-14-dev
   # benchmarks
   libbenchmark-dev hyperfine hp2xx python3 time
+  # checks of the installed menu entry and software-centre data
+  desktop-file-utils appstream
+)
+
+package_packages=(
+  # the Debian package: CPack's DEB generator with its library lookup, and its checks
+  dpkg-dev fakeroot file lintian
+  # a fresh Debian root to try the package in
+  debootstrap
 )
 
 packages=("${run_packages[@]}")
 case "${1:-}" in
   "") ;;
   --test) packages+=("${test_packages[@]}") ;;
-  *) echo "usage: bash tools/install-deps.sh [--test]" >&2; exit 2 ;;
+  --package) packages+=("${package_packages[@]}") ;;
+  *) echo "usage: bash tools/install-deps.sh [--test|--package]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "common/Colors.h"
 
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QImage>
@@ -606,11 +607,13 @@ QImage logo()
     return img;
 }
 
-QImage icon()
+// Drawn on a 64-pixel grid and scaled to `size`.
+QImage icon(int size = 64)
 {
-    QImage img = blank(64, 64);
+    QImage img = blank(size, size);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
     // Casing.
     QLinearGradient casing(0, 6, 0, 58);
     casing.setColorAt(0, QColor(0xF8, 0xF6, 0xDE));
@@ -798,6 +801,17 @@ bool writePictures(const QString& folder)
     put(logo(), QStringLiteral("logo.png"));
     put(icon(), QStringLiteral("icon.png"));
     ok = save(splash(), folder, QStringLiteral("splash.jpg"), 92) && ok;
+    return ok;
+}
+
+bool writeIcons(const QString& folder)
+{
+    bool ok = true;
+    for (const int size : IconSizes) {
+        const QString sizeFolder = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+        ok = QDir().mkpath(sizeFolder) &&
+             save(icon(size), sizeFolder, QStringLiteral("ductora.png")) && ok;
+    }
     return ok;
 }
 
