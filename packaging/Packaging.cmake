@@ -2,8 +2,9 @@
 # writes ductora_<version>_amd64.deb. The libraries it needs are found from the binaries;
 # packages it needs besides them, which no binary links, are listed here.
 set(DUCTORA_DEB_EXTRA_DEPENDS
+  fonts-dejavu-core fonts-dejavu-extra # the console's condensed labels
   hershey-fonts-data # the single-stroke fonts of the HP-GL import's labels
-  CACHE STRING "Debian packages the program needs at run time beside its libraries")
+)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ductora)

@@ -41,6 +41,15 @@ appstreamcli validate --no-net "$stage/usr/share/metainfo/org.ductora.Ductora.me
     fail "AppStream data"
 grep -qx 'MimeType=application/vnd.hp-hpgl;' "$stage/usr/share/applications/org.ductora.Ductora.desktop" ||
     fail "the menu entry does not offer Ductora for HP-GL files"
+# File managers take *.plt files for HP-GL once the MIME database holds the installed rule.
+if command -v update-mime-database >/dev/null; then
+    mkdir -p "$work/mime/packages"
+    cp /usr/share/mime/packages/freedesktop.org.xml "$stage"/usr/share/mime/packages/*.xml \
+        "$work/mime/packages/"
+    update-mime-database "$work/mime" 2>/dev/null
+    grep -q ':application/vnd.hp-hpgl:\*\.plt$' "$work/mime/globs2" ||
+        fail "*.plt files are not HP-GL with the installed MIME rule"
+fi
 for size in 16 22 24 32 48 64 128 256; do
     icon=$stage/usr/share/icons/hicolor/${size}x${size}/apps/ductora.png
     # A PNG's width and height stand in bytes 16 to 23.
