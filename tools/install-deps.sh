@@ -61,7 +61,7 @@ fi
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1; then
-    echo "Missing packages; as root run: apt-get install --no-install-recommends ${missing[*]}" >&2
+    echo "Missing packages; as root run: apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
   sudo_cmd=(sudo)

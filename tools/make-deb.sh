@@ -6,6 +6,7 @@
 # Writes OUTDIR/ductora_<version>_amd64.deb from a release build in build-deb/ (or
 # DEB_BUILD_DIR). Its dependencies come from the libraries the programs link, plus the list
 # DUCTORA_DEB_EXTRA_DEPENDS in packaging/Packaging.cmake. Fails when lintian reports an error.
+# DEB_JOBS sets the number of compile jobs (default: every processor).
 set -euo pipefail
 
 if [ $# -ne 1 ] || [ -z "$1" ]; then
