@@ -218,6 +218,7 @@ int main(int argc, char** argv)
     const float scale = loaded.DrawScale;
     const std::size_t count = loaded.Commands.size();
     const PenTable<bool> pensUsed = loaded.PensUsed;
+    const LoadReport loadReport = loaded.Report;
 
     std::optional<RunReport> report;
     if (!o.output.isEmpty()) {
@@ -252,6 +253,18 @@ int main(int argc, char** argv)
             if (!first)
                 out += ',';
             out += std::to_string(p);
+            first = false;
+        }
+        out += "],\"unrecognised\":" + std::to_string(loadReport.Unrecognised) +
+               ",\"firstUnrecognised\":[";
+        first = true;
+        for (const UnrecognisedCommand& u : loadReport.FirstUnrecognised) {
+            if (!first)
+                out += ',';
+            out += "{\"offset\":" + std::to_string(u.Offset) + ",\"text\":";
+            const QByteArray text = u.Text.toLatin1();
+            appendJsonLatin1(out, std::string_view(text.constData(), std::size_t(text.size())));
+            out += '}';
             first = false;
         }
         out += ']';
