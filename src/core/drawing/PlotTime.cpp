@@ -3,6 +3,7 @@
 #include "common/Rounding.h"
 #include "machine/MotionPlan.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace ductora {
@@ -115,6 +116,37 @@ std::vector<std::int64_t> plotTimeline(const std::vector<PlotCommand>& commands,
         ends.push_back(model.elapsedMicros() / 1000);
     }
     return ends;
+}
+
+void RunClock::start(const std::vector<PlotCommand>& commands, float scale, const MachineState& s,
+                     const Settings& settings, std::uint32_t tick)
+{
+    ends_ = plotTimeline(commands, scale, s, settings);
+    running_ = true;
+    startTick_ = tick;
+    commandTick_ = tick;
+    current_ = 0;
+}
+
+void RunClock::commandStarted(std::int64_t i, std::uint32_t tick)
+{
+    current_ = i;
+    commandTick_ = tick;
+}
+
+std::int64_t RunClock::leftMs(std::uint32_t tick) const
+{
+    if (ends_.empty())
+        return 0;
+    const std::size_t n = ends_.size();
+    if (current_ < 1)
+        return ends_.back();
+    if (std::size_t(current_) > n)
+        return 0;
+    const std::int64_t before = current_ >= 2 ? ends_[std::size_t(current_ - 2)] : 0;
+    const std::int64_t own = ends_[std::size_t(current_ - 1)] - before;
+    const std::int64_t spent = std::min<std::int64_t>(std::uint32_t(tick - commandTick_), own);
+    return ends_.back() - before - spent;
 }
 
 } // namespace ductora

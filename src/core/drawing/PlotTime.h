@@ -46,4 +46,30 @@ std::int64_t plotTimeMs(const std::vector<PlotCommand>& commands, float scale,
 std::vector<std::int64_t> plotTimeline(const std::vector<PlotCommand>& commands, float scale,
                                        const MachineState& start, const Settings& settings);
 
+// Where a run stands against the model, for the console's clock: the time since the run
+// began, and the time left at the machine's pace, from the command being executed and the
+// time it has had so far (capped at what the model gives it, so a run that falls behind
+// shows no time left going negative). Ticks are the machine's millisecond counter.
+class RunClock {
+public:
+    void start(const std::vector<PlotCommand>& commands, float scale, const MachineState& s,
+               const Settings& settings, std::uint32_t tick);
+    void stop() { running_ = false; }
+    bool running() const { return running_; }
+
+    // Command i (1 to the list's length) begins.
+    void commandStarted(std::int64_t i, std::uint32_t tick);
+
+    std::uint32_t elapsedMs(std::uint32_t tick) const { return tick - startTick_; }
+    std::int64_t leftMs(std::uint32_t tick) const;
+    std::int64_t totalMs() const { return ends_.empty() ? 0 : ends_.back(); }
+
+private:
+    std::vector<std::int64_t> ends_;
+    bool running_ = false;
+    std::uint32_t startTick_ = 0;
+    std::int64_t current_ = 0; // the command being executed, from 1; 0 before the first
+    std::uint32_t commandTick_ = 0;
+};
+
 } // namespace ductora

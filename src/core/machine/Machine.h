@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 namespace ductora {
 
@@ -60,6 +61,8 @@ public:
     Settings& settings() { return settings_; }
     DrawingDocument& drawing() { return drawing_; }
     const MachinePictures& pictures() const { return pictures_; }
+    // New pictures (the pens recoloured); the sprites take them at their next step.
+    void setPictures(MachinePictures pictures) { pictures_ = std::move(pictures); }
     const QString& programFolder() const { return programFolder_; }
 
     // The picture the holder sprite shows at its next motion step.

@@ -1,8 +1,14 @@
 #include "machine/MachinePictures.h"
 
 #include <QPainter>
+#include <QPointF>
 #include <QSize>
 #include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
 
 namespace ductora {
 namespace {
@@ -21,7 +27,113 @@ QImage overWhite(const QString& resource, QSize expected)
     return out;
 }
 
+// Where the pictures show ink: the pen caps, filled with the pen's colour, ringed by the
+// outline and lit by a glint, all antialiased. A cap pixel is a blend of the ink with one of
+// those; the blend is kept and only the ink changes.
+const QRgb CapOutline = qRgb(0x1C, 0x1C, 0x24);
+const QRgb CapGlints[] = {qRgb(0xFF, 0xFF, 0xFF), qRgb(0xFF, 0xFF, 0xF0)};
+constexpr int BlendTolerance = 6;
+
+struct Cap {
+    QPointF centre;
+    double radius;
+};
+
+// The cap of the pen at slot k (0 at the pick-up slot, then clockwise) of a carousel picture.
+Cap carouselCap(int k)
+{
+    const double a = (180.0 - 45.0 * k) * std::numbers::pi / 180.0;
+    return {QPointF(32.5 + 20.0 * std::cos(a), 32.5 - 20.0 * std::sin(a)), 5.0};
+}
+
+const QPointF HolderCapCentre(26.5, 16.5);
+constexpr double RaisedCapRadius = 4.6;
+constexpr double LoweredCapRadius = 4.0;
+
+int channel(QRgb c, int i)
+{
+    return i == 0 ? qRed(c) : i == 1 ? qGreen(c) : qBlue(c);
+}
+
+// The pixel with its share of `from` replaced by `to`, when it is a blend of `from` and
+// one of the cap's other colours; otherwise unchanged.
+QRgb reink(QRgb pixel, QRgb from, QRgb to)
+{
+    if ((pixel & 0xFFFFFF) == (from & 0xFFFFFF))
+        return to;
+    int bestError = BlendTolerance + 1;
+    double bestShare = 0;
+    QRgb bestOther = 0;
+    for (const QRgb other : {CapOutline, CapGlints[0], CapGlints[1]}) {
+        // The share of `other`, from the channel where the two colours differ most.
+        int widest = 0;
+        for (int i = 1; i < 3; ++i)
+            if (std::abs(channel(other, i) - channel(from, i)) >
+                std::abs(channel(other, widest) - channel(from, widest)))
+                widest = i;
+        const int span = channel(other, widest) - channel(from, widest);
+        if (span == 0)
+            continue;
+        const double share = double(channel(pixel, widest) - channel(from, widest)) / span;
+        if (share < 0 || share > 1)
+            continue;
+        int error = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double expected =
+                channel(from, i) + share * (channel(other, i) - channel(from, i));
+            error = std::max(error, int(std::lround(std::abs(channel(pixel, i) - expected))));
+        }
+        if (error < bestError) {
+            bestError = error;
+            bestShare = share;
+            bestOther = other;
+        }
+    }
+    if (bestError > BlendTolerance)
+        return pixel;
+    auto mix = [&](int i) {
+        return int(
+            std::lround(channel(to, i) + bestShare * (channel(bestOther, i) - channel(to, i))));
+    };
+    return qRgb(mix(0), mix(1), mix(2));
+}
+
+void reinkCap(QImage& picture, const Cap& cap, Color from, Color to)
+{
+    if (from == to)
+        return;
+    const QRgb f = toQRgb(from), t = toQRgb(to);
+    const int reach = int(std::ceil(cap.radius + 0.5));
+    const int cx = int(std::floor(cap.centre.x())), cy = int(std::floor(cap.centre.y()));
+    for (int y = cy - reach; y <= cy + reach; ++y) {
+        for (int x = cx - reach; x <= cx + reach; ++x) {
+            if (!picture.valid(x, y))
+                continue;
+            const double dx = x + 0.5 - cap.centre.x(), dy = y + 0.5 - cap.centre.y();
+            if (dx * dx + dy * dy > (cap.radius + 0.5) * (cap.radius + 0.5))
+                continue;
+            picture.setPixel(x, y, reink(picture.pixel(x, y), f, t));
+        }
+    }
+}
+
 } // namespace
+
+MachinePictures MachinePictures::withPenColors(const PenTable<Color>& colours) const
+{
+    MachinePictures out = *this;
+    for (int n = 1; n <= PenCount; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        for (int k = 0; k < PenCount; ++k) {
+            const int pen = (n - 1 + k) % PenCount + 1;
+            reinkCap(out.ILS[i], carouselCap(k), DefaultPenColors[pen], colours[pen]);
+        }
+        reinkCap(out.ILH[i], {HolderCapCentre, RaisedCapRadius}, DefaultPenColors[n], colours[n]);
+        reinkCap(out.ILH[i + 8], {HolderCapCentre, LoweredCapRadius}, DefaultPenColors[n],
+                 colours[n]);
+    }
+    return out;
+}
 
 const QImage& MachinePictures::image(PictureRef ref) const
 {
