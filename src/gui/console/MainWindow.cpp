@@ -14,6 +14,7 @@
 #include "widgets/ClickablePicture.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FaceButton.h"
+#include "widgets/FramePanel.h"
 #include "widgets/Look.h"
 
 #include <QApplication>
@@ -74,7 +75,7 @@ void setTextColor(QWidget* w, Color text)
 QGroupBox* panel(QWidget* parent, const char* name, const QString& title, int x, int y, int w,
                  int h)
 {
-    auto* box = place<QGroupBox>(parent, name, x, y, w, h);
+    auto* box = place<FramePanel>(parent, name, x, y, w, h);
     box->setTitle(title);
     return box;
 }
@@ -524,7 +525,8 @@ void MainWindow::plotTestDrawing()
 int MainWindow::previewLoadedDrawing()
 {
     return showPreview(
-        drawing_, settings_, board_->size(), [this] { colourPenButtons(); }, this);
+        drawing_, settings_, board_->size(), [this] { colourPenButtons(); }, this,
+        &machine_->state());
 }
 
 void MainWindow::ejectSheet()
