@@ -55,47 +55,52 @@ int channel(QRgb c, int i)
     return i == 0 ? qRed(c) : i == 1 ? qGreen(c) : qBlue(c);
 }
 
-// The pixel with its share of `from` replaced by `to`, when it is a blend of `from` and
-// one of the cap's other colours; otherwise unchanged.
+// The pixel with its share of `from` replaced by `to`, when it is a blend of `from` with the
+// outline and a glint; otherwise unchanged. The shares come from a least-squares fit over
+// the three channels.
 QRgb reink(QRgb pixel, QRgb from, QRgb to)
 {
     if ((pixel & 0xFFFFFF) == (from & 0xFFFFFF))
         return to;
-    int bestError = BlendTolerance + 1;
-    double bestShare = 0;
-    QRgb bestOther = 0;
-    for (const QRgb other : {CapOutline, CapGlints[0], CapGlints[1]}) {
-        // The share of `other`, from the channel where the two colours differ most.
-        int widest = 0;
-        for (int i = 1; i < 3; ++i)
-            if (std::abs(channel(other, i) - channel(from, i)) >
-                std::abs(channel(other, widest) - channel(from, widest)))
-                widest = i;
-        const int span = channel(other, widest) - channel(from, widest);
-        if (span == 0)
-            continue;
-        const double share = double(channel(pixel, widest) - channel(from, widest)) / span;
-        if (share < 0 || share > 1)
-            continue;
-        int error = 0;
+    for (const QRgb glint : CapGlints) {
+        // pixel - from = b (outline - from) + c (glint - from)
+        double u[3] = {}, v[3] = {}, w[3] = {};
         for (int i = 0; i < 3; ++i) {
-            const double expected =
-                channel(from, i) + share * (channel(other, i) - channel(from, i));
-            error = std::max(error, int(std::lround(std::abs(channel(pixel, i) - expected))));
+            u[i] = channel(CapOutline, i) - channel(from, i);
+            v[i] = channel(glint, i) - channel(from, i);
+            w[i] = channel(pixel, i) - channel(from, i);
         }
-        if (error < bestError) {
-            bestError = error;
-            bestShare = share;
-            bestOther = other;
+        const double uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+        const double vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        const double uv = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+        const double uw = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+        const double vw = v[0] * w[0] + v[1] * w[1] + v[2] * w[2];
+        double b = 0, c = 0;
+        const double det = uu * vv - uv * uv;
+        if (std::abs(det) > 1e-9) {
+            b = (uw * vv - vw * uv) / det;
+            c = (vw * uu - uw * uv) / det;
+        } else if (uu > 0) {
+            b = uw / uu;
         }
+        constexpr double slack = 0.05;
+        if (b < -slack || c < -slack || b + c > 1 + slack)
+            continue;
+        bool fits = true;
+        for (int i = 0; i < 3 && fits; ++i)
+            fits = std::abs(w[i] - b * u[i] - c * v[i]) <= BlendTolerance;
+        if (!fits)
+            continue;
+        b = std::clamp(b, 0.0, 1.0);
+        c = std::clamp(c, 0.0, 1.0 - b);
+        auto mix = [&](int i) {
+            const double value = channel(to, i) + b * (channel(CapOutline, i) - channel(to, i)) +
+                                 c * (channel(glint, i) - channel(to, i));
+            return std::clamp(int(std::lround(value)), 0, 255);
+        };
+        return qRgb(mix(0), mix(1), mix(2));
     }
-    if (bestError > BlendTolerance)
-        return pixel;
-    auto mix = [&](int i) {
-        return int(
-            std::lround(channel(to, i) + bestShare * (channel(bestOther, i) - channel(to, i))));
-    };
-    return qRgb(mix(0), mix(1), mix(2));
+    return pixel;
 }
 
 void reinkCap(QImage& picture, const Cap& cap, Color from, Color to)

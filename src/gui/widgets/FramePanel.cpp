@@ -11,9 +11,13 @@ constexpr int CaptionLeft = 8; // the caption starts this far in, with a blank e
 constexpr int CaptionPad = 2;
 } // namespace
 
-FramePanel::FramePanel(QWidget* parent) : QGroupBox(parent) {}
+FramePanel::FramePanel(QWidget* parent) : FramePanel(QString(), parent) {}
 
-FramePanel::FramePanel(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+FramePanel::FramePanel(const QString& title, QWidget* parent) : QGroupBox(title, parent)
+{
+    // Filled with the face the window gives it, so that a panel laid over another hides it.
+    setAutoFillBackground(true);
+}
 
 int FramePanel::frameLineY() const
 {
