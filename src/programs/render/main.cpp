@@ -225,7 +225,9 @@ int main(int argc, char** argv)
         // As the window is after start-up: geometry, reset, no pen; then the load.
         RenderHost host(o.paced);
         DrawingDocument drawing;
-        Machine machine(host, settings, drawing, MachinePictures::fromResources(),
+        // The window shows every pen in its colour of the moment, the holder included.
+        Machine machine(host, settings, drawing,
+                        MachinePictures::fromResources().withPenColors(settings.PenColors),
                         QCoreApplication::applicationDirPath());
         machine.setupGeometry(WindowLayout);
         machine.ResetMachine();

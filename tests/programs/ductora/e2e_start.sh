@@ -4,37 +4,22 @@
 # the program wrote on its way out.
 #   e2e_start.sh <path of the built ductora>
 set -euo pipefail
+source "$(dirname "$0")/e2e_common.sh"
 
 program=$1
 
-if [ -z "${DUCTORA_E2E_INSIDE:-}" ]; then
-    if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-        echo "SKIP: xvfb-run and xdotool are needed"
-        exit 77
+e2e_prepare() {
+    if [ -d "$(dirname "$2")/Drawings" ]; then
+        cp -r "$(dirname "$2")/Drawings" "$1/"
     fi
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    cp "$program" "$work/"
-    if [ -d "$(dirname "$program")/Drawings" ]; then
-        cp -r "$(dirname "$program")/Drawings" "$work/"
-    fi
-    DUCTORA_E2E_INSIDE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
-        "$0" "$work/$(basename "$program")"
-    exit $?
-fi
+}
+[ -n "${DUCTORA_E2E_INSIDE:-}" ] || e2e_run_in_xvfb "$0" "$program"
 
 # --- inside the virtual display -------------------------------------------------------------
 export QT_QPA_PLATFORM=xcb
 folder=$(dirname "$program")
 "$program" >"$folder/run.log" 2>&1 &
 pid=$!
-
-fail() {
-    echo "FAIL: $*"
-    kill "$pid" 2>/dev/null || true
-    echo "--- program output"; cat "$folder/run.log"
-    exit 1
-}
 
 # The splash comes first, alone; the console waits for it.
 splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1) ||
@@ -53,16 +38,7 @@ eval "$(xdotool getwindowgeometry --shell "$console")"
 [ "$WIDTH" = 966 ] && [ "$HEIGHT" = 595 ] || fail "console is ${WIDTH}x${HEIGHT}"
 [ ! -e "$folder/Ductora.ini" ] || fail "settings written before the shutdown"
 
-# The power-off badge: 34 x 34 at (888, 202) in the window.
-sleep 0.5
-xdotool mousemove --window "$console" 905 219 click 1
-
-for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program is still running 10 s after the logo click"
-wait "$pid" || fail "the program ended with status $?"
+e2e_turn_off "$console"
 
 expected='[GENERAL]
 Enable QuickJump=False

@@ -48,7 +48,9 @@ QImage windowSheet(const QString& path, const Settings& chosen,
     RecordingHost host;
     Settings settings = chosen;
     DrawingDocument drawing;
-    Machine machine(host, settings, drawing, MachinePictures::fromResources(), QDir::tempPath());
+    Machine machine(host, settings, drawing,
+                    MachinePictures::fromResources().withPenColors(settings.PenColors),
+                    QDir::tempPath());
     machine.setupGeometry(BoardLayout{792, 559, 16, 514, 66});
     machine.ResetMachine();
     DrawingDocument loaded;
@@ -316,6 +318,8 @@ void RenderTest::settingsFile()
     const QImage sheet = QImage(out).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(sheet.pixel(400, 50), toQRgb(0x00FF00));
     QCOMPARE(sheet.pixel(200, 458), toQRgb(0xFF0000));
+    // The holder parked at (700, 400) carries pen 1 in its colour of the moment.
+    QCOMPARE(sheet.pixel(700, 558 - 400), toQRgb(0xFF0000));
     QCOMPARE(sheet, windowSheet(file, chosen, 1.0f));
 
     // The switches on the command line win over the file's.
