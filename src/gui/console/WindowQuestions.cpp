@@ -65,7 +65,10 @@ bool WindowQuestions::confirmReplace(const QString& path)
 
 void WindowQuestions::reportError(const QString& title, const QString& message)
 {
-    QMessageBox::warning(&window_, title, message);
+    // Plain text: the message quotes file names and file contents, never markup to render.
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, &window_);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 int WindowQuestions::showPreview()

@@ -235,8 +235,11 @@ void PreviewDialog::buildLayout()
     lunread_->setTextFormat(Qt::RichText);
     lunread_->setVisible(false);
     connect(lunread_, &QLabel::linkActivated, this, [this] {
-        QMessageBox::information(this, QStringLiteral("Commands not understood"),
-                                 describeUnrecognised(drawing_.Report));
+        // Plain text: the commands are the file's own bytes, not markup to render.
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Commands not understood"),
+                        describeUnrecognised(drawing_.Report), QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     });
     lay_ = new LayoutPicture(page);
     lay_->setObjectName(QStringLiteral("lay"));
@@ -292,7 +295,9 @@ void PreviewDialog::showUnrecognised()
                           .arg(r.Unrecognised == 1
                                    ? QStringLiteral("1 command")
                                    : QStringLiteral("%1 commands").arg(r.Unrecognised)));
-    lunread_->setToolTip(describeUnrecognised(r));
+    // Escaped, so that what the file holds shows as the text it is.
+    lunread_->setToolTip(
+        QStringLiteral("<pre>%1</pre>").arg(describeUnrecognised(r).toHtmlEscaped()));
 }
 
 void PreviewDialog::showScale(float scale)

@@ -368,8 +368,8 @@ void DesktopUseTest::prefsOkKeepsTheSettings()
 void DesktopUseTest::loadReportInThePreview()
 {
     Console c;
-    c.questions.chosen =
-        c.folder.write("typos.plt", "SP0;PU0,0;PX3000,100;PD4000,abc;P D7000,10;PD100,100;");
+    c.questions.chosen = c.folder.write(
+        "typos.plt", "SP0;PU0,0;PX3000,100;PD4000,abc;P D7000,10;PD100,100;<img src=x>;");
     QString text, details;
     bool shown = false;
     inPreview([&](PreviewDialog* p) {
@@ -380,7 +380,9 @@ void DesktopUseTest::loadReportInThePreview()
     });
     c.click("btnStart");
     QVERIFY(shown);
-    QVERIFY2(text.contains("3 commands not understood"), qPrintable(text));
+    QVERIFY2(text.contains("4 commands not understood"), qPrintable(text));
+    // What the file holds shows as text, never as markup.
+    QVERIFY2(details.contains("at byte 53: &lt;img src=x&gt;;"), qPrintable(details));
     QVERIFY2(details.contains("at byte 10: PX3000,100;") &&
                  details.contains("at byte 21: PD4000,abc;") &&
                  details.contains("at byte 32: P D7000,10;"),
