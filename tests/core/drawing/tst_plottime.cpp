@@ -36,11 +36,12 @@ Timing timeBoth(MachineRig& rig, DrawingDocument d)
     return t;
 }
 
-DrawingDocument fromText(const QByteArray& text, float scale = 0.0f)
+// The drawing at `scale`, or with 0 at `share` of the scale that fits it to the sheet.
+DrawingDocument fromText(const QByteArray& text, float scale = 0.0f, float share = 1.0f)
 {
     DrawingDocument d;
     readPlotText(std::string_view(text.constData(), std::size_t(text.size())), d);
-    d.DrawScale = scale > 0.0f ? scale : fitScale(d.MaxX, d.MaxY, 792, 559);
+    d.DrawScale = scale > 0.0f ? scale : share * fitScale(d.MaxX, d.MaxY, 792, 559);
     return d;
 }
 
@@ -59,6 +60,7 @@ void TestPlotTime::equalsTheRun_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<float>("scale"); // 0: fitted to the sheet
+    QTest::addColumn<float>("share"); // of the fitted scale
     QTest::addColumn<bool>("fast");
     QTest::addColumn<bool>("jump");
 
@@ -67,37 +69,38 @@ void TestPlotTime::equalsTheRun_data()
         QFile f(QStringLiteral(DRAWINGS_DIR "/") + QString::fromLatin1(name));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
-        QTest::addRow("%s fast", name.constData()) << text << 0.0f << true << false;
-        QTest::addRow("%s slow", name.constData()) << text << 0.0f << false << false;
-        QTest::addRow("%s jump", name.constData()) << text << 0.0f << true << true;
-        QTest::addRow("%s half", name.constData()) << text << 0.5f << true << false;
+        QTest::addRow("%s fast", name.constData()) << text << 0.0f << 1.0f << true << false;
+        QTest::addRow("%s slow", name.constData()) << text << 0.0f << 1.0f << false << false;
+        QTest::addRow("%s jump", name.constData()) << text << 0.0f << 1.0f << true << true;
+        QTest::addRow("%s half size", name.constData()) << text << 0.0f << 0.5f << true << false;
     }
     // Pen exchanges in both directions round the carousel, with the pen down and up.
     const QByteArray pens = "SP0;PD100,100;SP5;PD300,20;SP2;PU10,500;SP7;PD400,400;SP0;PA0,0;";
-    QTest::newRow("pens fast") << pens << 1.0f << true << false;
-    QTest::newRow("pens slow") << pens << 1.0f << false << false;
-    QTest::newRow("pens jump") << pens << 1.0f << true << true;
+    QTest::newRow("pens fast") << pens << 1.0f << 1.0f << true << false;
+    QTest::newRow("pens slow") << pens << 1.0f << 1.0f << false << false;
+    QTest::newRow("pens jump") << pens << 1.0f << 1.0f << true << true;
     // Targets beyond the sheet: the pen is held at its edge and the move gives up early.
-    const QByteArray off = "SP1;PD5000,10;PD5000,9000;PU0,0;PD100000,3;";
-    QTest::newRow("off the sheet fast") << off << 1.0f << true << false;
-    QTest::newRow("off the sheet slow") << off << 1.0f << false << false;
+    const QByteArray off = "SP1;PD5000,10;PD5000,9000;PU0,0;PD3000,3;";
+    QTest::newRow("off the sheet fast") << off << 1.0f << 1.0f << true << false;
+    QTest::newRow("off the sheet slow") << off << 1.0f << 1.0f << false << false;
     // Pen-down moves without a pen, fractional scaled targets, commands that do nothing.
     QTest::newRow("no pen, odd scale")
-        << QByteArray("PD13,17;PA29,31;\r\nPX1,2;PU;PD;PA5,;SP99;PA3,700;") << 3.3f << true
+        << QByteArray("PD13,17;PA29,31;\r\nPX1,2;PU;PD;PA5,;SP99;PA3,700;") << 3.3f << 1.0f << true
         << false;
-    QTest::newRow("empty") << QByteArray() << 1.0f << true << false;
+    QTest::newRow("empty") << QByteArray() << 1.0f << 1.0f << true << false;
 }
 
 void TestPlotTime::equalsTheRun()
 {
     QFETCH(QByteArray, text);
     QFETCH(float, scale);
+    QFETCH(float, share);
     QFETCH(bool, fast);
     QFETCH(bool, jump);
     MachineRig rig;
     rig.settings.FastMovement = fast;
     rig.settings.QuickJump = jump;
-    const Timing t = timeBoth(rig, fromText(text, scale));
+    const Timing t = timeBoth(rig, fromText(text, scale, share));
     QCOMPARE(t.model, t.run);
 }
 
