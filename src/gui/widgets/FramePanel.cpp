@@ -45,8 +45,8 @@ void FramePanel::paintEvent(QPaintEvent*)
                         fm.height());
     // The window's face behind the caption hides the line under it.
     p.fillRect(caption, palette().color(backgroundRole()));
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::WindowText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(caption, Qt::AlignCenter, title());
 }
 
