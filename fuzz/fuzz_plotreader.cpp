@@ -28,6 +28,9 @@ bool sameDocument(const DrawingDocument& a, const DrawingDocument& b)
 {
     if (a.Commands.size() != b.Commands.size() || a.MaxX != b.MaxX || a.MaxY != b.MaxY)
         return false;
+    if (a.Report.Unrecognised != b.Report.Unrecognised ||
+        a.Report.FirstUnrecognised != b.Report.FirstUnrecognised)
+        return false;
     for (int p = 1; p <= PenCount; ++p) {
         if (a.PensUsed[p] != b.PensUsed[p])
             return false;
@@ -50,6 +53,19 @@ bool isWhole(float v)
 void checkDocument(std::string_view bytes, const DrawingDocument& d)
 {
     check(d.Commands.size() == countCommands(bytes), "one command for every ';'");
+    check(d.Report.Unrecognised >= 0 && std::size_t(d.Report.Unrecognised) <= d.Commands.size() &&
+              d.Report.FirstUnrecognised.size() ==
+                  std::min<std::size_t>(std::size_t(d.Report.Unrecognised), LoadReport::KeptCount),
+          "the report counts commands and keeps the first few");
+    std::int64_t previous = -1;
+    for (const UnrecognisedCommand& u : d.Report.FirstUnrecognised) {
+        const QByteArray text = u.Text.toLatin1();
+        check(u.Offset > previous && u.Offset < std::int64_t(bytes.size()) &&
+                  bytes.substr(std::size_t(u.Offset), std::size_t(text.size())) ==
+                      std::string_view(text.constData(), std::size_t(text.size())),
+              "a reported command is found at its offset, in file order");
+        previous = u.Offset;
+    }
     check(d.MaxX >= 0 && d.MaxY >= 0, "extents start at 0 and only grow");
 
     PenTable<bool> selected;

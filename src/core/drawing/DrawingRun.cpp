@@ -5,6 +5,8 @@
 
 #include <QPointF>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -140,6 +142,12 @@ QString elapsedText(std::uint32_t elapsedMs)
         .arg(hours, 2, 10, QLatin1Char('0'))
         .arg(minutes, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString timeLeftText(std::int64_t leftMs)
+{
+    const std::int64_t ms = std::clamp<std::int64_t>(leftMs, 0, std::int64_t(UINT32_MAX) - 999);
+    return QStringLiteral("Time left: ") + elapsedText(std::uint32_t((ms + 999) / 1000 * 1000));
 }
 
 QString progressText(std::int64_t current, std::int64_t count)

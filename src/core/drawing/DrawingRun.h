@@ -21,6 +21,9 @@ void DrawIt(Machine& machine);
 QString scaleText(float scale);
 // Whole seconds of a tick difference as "hh:mm:ss", hours modulo 24.
 QString elapsedText(std::uint32_t elapsedMs);
+// "Time left: hh:mm:ss" for a run's remaining milliseconds, whole seconds rounded up so
+// that only a finished run shows no time left.
+QString timeLeftText(std::int64_t leftMs);
 // "12 - 340": the command being executed and the list's length.
 QString progressText(std::int64_t current, std::int64_t count);
 

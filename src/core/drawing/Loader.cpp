@@ -32,6 +32,16 @@ bool loadInto(Machine& machine, OperatorQuestions& questions, const QString& pat
         questions.reportError(QStringLiteral("Cannot open the drawing"), error);
         return false;
     }
+    if (!hasSomethingToPlot(fresh)) {
+        QString message = QStringLiteral("The drawing \"%1\" holds no command that draws: "
+                                         "there is nothing to plot.")
+                              .arg(QDir::toNativeSeparators(path));
+        const QString unread = describeUnrecognised(fresh.Report);
+        if (!unread.isEmpty())
+            message += QStringLiteral("\n\n") + unread;
+        questions.reportError(QStringLiteral("Nothing to plot"), message);
+        return false;
+    }
     // A run may have been started from a yield of the questions above.
     if (busy(machine))
         return false;
@@ -39,7 +49,65 @@ bool loadInto(Machine& machine, OperatorQuestions& questions, const QString& pat
     return true;
 }
 
+// A chosen file through the preview; "Draw It !" plots it.
+void loadAndPreview(Machine& machine, OperatorQuestions& questions, const QString& path)
+{
+    if (busy(machine) || !loadInto(machine, questions, path, drawingTitleOf(path)))
+        return;
+    if (questions.showPreview() > 0)
+        DrawIt(machine);
+}
+
+// A command's text as it can be shown on one line: control characters by their escapes.
+QString visibleText(const QString& text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r'))
+            shown += QStringLiteral("\\r");
+        else if (c == QLatin1Char('\n'))
+            shown += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            shown += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 } // namespace
+
+QString drawingTitleOf(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+bool hasSomethingToPlot(const DrawingDocument& d)
+{
+    for (const PlotCommand& c : d.Commands) {
+        const bool coordinate = c.Mnemonic == "PA" || c.Mnemonic == "PU" || c.Mnemonic == "PD";
+        if (coordinate && c.Arg1 > -1.0f && c.Arg2 > -1.0f)
+            return true;
+    }
+    return false;
+}
+
+QString describeUnrecognised(const LoadReport& report)
+{
+    if (report.Unrecognised == 0)
+        return QString();
+    QString text = report.Unrecognised == 1
+                       ? QStringLiteral("1 command was not understood:")
+                       : QStringLiteral("%1 commands were not understood; the first:")
+                             .arg(report.Unrecognised);
+    for (const UnrecognisedCommand& u : report.FirstUnrecognised)
+        text += QStringLiteral("\n  at byte %1: %2").arg(u.Offset).arg(visibleText(u.Text));
+    return text;
+}
 
 bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions)
 {
@@ -76,13 +144,14 @@ void LoadDrawing(Machine& machine, OperatorQuestions& questions, const QString& 
     const std::optional<QString> chosen = questions.chooseDrawingToOpen(machine.folders().drawings);
     if (!chosen || chosen->isEmpty())
         return;
-    const QString fileName = QFileInfo(*chosen).fileName();
-    if (fileName.size() < 4)
+    loadAndPreview(machine, questions, *chosen);
+}
+
+void OpenDrawing(Machine& machine, OperatorQuestions& questions, const QString& path)
+{
+    if (busy(machine) || ConfirmDiscard(machine, questions))
         return;
-    if (busy(machine) || !loadInto(machine, questions, *chosen, fileName.chopped(4)))
-        return;
-    if (questions.showPreview() > 0)
-        DrawIt(machine);
+    loadAndPreview(machine, questions, path);
 }
 
 void PlotTestDrawing(Machine& machine, OperatorQuestions& questions)

@@ -23,12 +23,28 @@ bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions);
 bool readDrawing(const QString& path, const QString& title, std::int32_t boardWidth,
                  std::int32_t boardHeight, DrawingDocument& out, QString* error);
 
+// The title a chosen file's drawing carries: its name without the folder and without its
+// extension, if it has one ("House.plt" -> "House", "typo.hpgl" -> "typo", "sample" ->
+// "sample"); a name that only begins with a "." (".plt") is kept whole.
+QString drawingTitleOf(const QString& path);
+
+// True when the drawing has something for the run to plot: a coordinate command with a
+// pair. An empty file, or one of nothing but commands the machine cannot act on, has not.
+bool hasSomethingToPlot(const DrawingDocument& d);
+
+// The commands the reader did not understand, in words for the operator; empty when none.
+QString describeUnrecognised(const LoadReport& report);
+
 // With a name: loads Drawings/<name> and plots it at once. Without: asks ConfirmDiscard, lets
 // the operator choose a file, loads it and shows the preview, plotting on "Draw It !".
-// A file that cannot be read is reported and changes nothing: the previous drawing and the
-// sheet stay. Does nothing while a run or a pen exchange is going on, so that the list a
-// run is reading is never replaced.
+// A file that cannot be read, or holds nothing to plot, is reported and changes nothing:
+// the previous drawing, the panel and the sheet stay. Does nothing while a run or a pen exchange is
+// going on, so that the list a run is reading is never replaced.
 void LoadDrawing(Machine& machine, OperatorQuestions& questions, const QString& name);
+
+// A file the operator named without the open dialog (on the command line, or dropped on the
+// window): as Start after its dialog, ConfirmDiscard first, then the preview and the run.
+void OpenDrawing(Machine& machine, OperatorQuestions& questions, const QString& path);
 
 // The Test button: ConfirmDiscard, then the test drawing.
 void PlotTestDrawing(Machine& machine, OperatorQuestions& questions);

@@ -28,6 +28,29 @@ std::string_view slice(std::string_view text, std::size_t from, std::size_t to)
     return text.substr(from, to - from);
 }
 
+// How much of a command not understood the report keeps.
+constexpr std::size_t ShownText = 40;
+
+// A coordinate's text as a person writes it: nothing, or a number with blanks about it, up
+// to the "," or ";" that ends it (further pairs after a "," are the format's to ignore).
+// Text such as "abc", "12x" or a carriage return reads as something the writer did not mean.
+bool isCleanNumber(std::string_view text, bool holdsNumber)
+{
+    bool blank = true;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == ';')
+            continue;
+        blank = false;
+        if (c == '&')
+            return holdsNumber; // &H or &O: a whole number in hexadecimal or octal
+        const bool numeric = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
+                             c == 'e' || c == 'E' || c == ',';
+        if (!numeric)
+            return false;
+    }
+    return blank || holdsNumber;
+}
+
 QString failure(const QString& path, const QString& reason)
 {
     return QStringLiteral("The drawing \"%1\" cannot be read: %2.")
@@ -42,22 +65,30 @@ PlotDecoder::PlotDecoder(DrawingDocument& out) : out_(out)
     out_.PensUsed = {};
     out_.MaxX = 0;
     out_.MaxY = 0;
+    out_.Report = LoadReport();
 }
 
 void PlotDecoder::feed(std::string_view bytes)
 {
-    const char* p = bytes.data();
+    const char* const begin = bytes.data();
+    const char* p = begin;
     const char* const end = p + bytes.size();
+    const std::int64_t base = fed_;
+    fed_ += static_cast<std::int64_t>(bytes.size());
     while (p < end) {
         const char* semi = findSemicolon(p, end);
         if (!semi) {
+            if (pending_.empty())
+                pendingStart_ = base + (p - begin);
             pending_.append(p, static_cast<std::size_t>(end - p));
             return;
         }
         const std::size_t length = static_cast<std::size_t>(semi - p) + 1;
         if (pending_.empty()) {
+            offset_ = base + (p - begin);
             decode(std::string_view(p, length));
         } else {
+            offset_ = pendingStart_;
             pending_.append(p, length);
             decode(pending_);
             pending_.clear();
@@ -82,44 +113,65 @@ void PlotDecoder::decode(std::string_view text)
         if (pen && PenTable<bool>::isPen(*pen)) {
             c.Arg1 = p;
             out_.PensUsed[*pen] = true;
+        } else {
+            noteUnrecognised(text);
         }
         return;
     }
-    if (L <= 3)
+    const bool coordinate = m == "PU" || m == "PD" || m == "PA";
+    if (L <= 3) {
+        if (!coordinate && !(m == "BK"))
+            noteUnrecognised(text);
         return;
+    }
 
     const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos)
-        return;
-
-    if (m == "PU" || m == "PD" || m == "PA") {
-        const std::int64_t x = xTexts_.rounded(slice(text, 2, comma));
-        const std::int64_t y = yTexts_.rounded(text.substr(comma + 1));
-        if (x == CoordinateCache::NoValue || y == CoordinateCache::NoValue)
-            return;
+    if (coordinate && comma != std::string_view::npos) {
+        std::int64_t x = xTexts_.rounded(slice(text, 2, comma));
+        std::int64_t y = yTexts_.rounded(text.substr(comma + 1));
+        if (!CoordinateCache::isPlain(x) || !CoordinateCache::isPlain(y)) {
+            noteUnrecognised(text);
+            if (x == CoordinateCache::NoValue || y == CoordinateCache::NoValue)
+                return;
+            if (!CoordinateCache::isPlain(x))
+                x -= CoordinateCache::Unclean;
+            if (!CoordinateCache::isPlain(y))
+                y -= CoordinateCache::Unclean;
+        }
         c.Arg1 = static_cast<float>(x);
         c.Arg2 = static_cast<float>(y);
         out_.MaxX = std::max(out_.MaxX, static_cast<std::int32_t>(x));
         out_.MaxY = std::max(out_.MaxY, static_cast<std::int32_t>(y));
-    } else if (m == "BK") {
+    } else if (m == "BK" && comma != std::string_view::npos) {
         c.Arg1 = static_cast<float>(TextValue(slice(text, 2, comma)));
+    } else {
+        noteUnrecognised(text);
     }
+}
+
+void PlotDecoder::noteUnrecognised(std::string_view text)
+{
+    out_.Report.noteUnrecognised(
+        offset_, QString::fromLatin1(text.data(), qsizetype(std::min(text.size(), ShownText))));
 }
 
 std::int64_t PlotDecoder::CoordinateCache::store(std::string_view text, std::uint64_t key,
                                                  std::size_t slot)
 {
-    const std::optional<std::int32_t> v = tryRoundToInt32(TextValue(text));
-    const std::int64_t value = v ? *v : NoValue;
+    const std::optional<double> number = parseNumber(text);
+    const std::optional<std::int32_t> v = tryRoundToInt32(number.value_or(0.0));
+    const bool clean = isCleanNumber(text, number.has_value());
     if (key != 0) {
-        keys_[slot] = v ? key | FitsBit : key;
+        keys_[slot] = key | (v ? FitsBit : 0) | (clean ? CleanBit : 0);
         values_[slot] = v.value_or(0);
     } else if (!keys_ && ++uses_ == 64) {
         // Worth a table only for drawings of more than a handful of coordinates.
         keys_ = std::make_unique<std::uint64_t[]>(SlotCount);
         values_ = std::make_unique<std::int32_t[]>(SlotCount);
     }
-    return value;
+    if (!v)
+        return NoValue;
+    return clean ? *v : *v + Unclean;
 }
 
 std::size_t countCommands(std::string_view bytes)

@@ -1,6 +1,7 @@
 #include "machine/Machine.h"
 
 #include "common/Rounding.h"
+#include "machine/MotionPlan.h"
 #include "machine/Sprites.h"
 
 #include <QDir>
@@ -14,9 +15,6 @@ namespace {
 
 constexpr int HolderSize = 32;
 constexpr int BarWidth = 15;
-constexpr int CarouselPauseMs = 500;
-constexpr int SlowStepDelay = 10;
-constexpr int ParkingOffset = 16; // the parking point lies this far left of the pick-up point
 
 // Marks the machine busy with an exchange for as long as the guard lives.
 class ExchangeGuard {
@@ -133,56 +131,19 @@ void Machine::Move2XY(std::int32_t TargetX, std::int32_t TargetY)
         return;
     host_.showTarget(TargetX, TargetY);
 
-    const float dx = static_cast<float>(double(TargetX) - double(s.PenX));
-    const float dy = static_cast<float>(double(TargetY) - double(s.PenY));
-    // A distance beyond 32 bits is no move the machine can make: it ends without motion.
-    const std::optional<std::int32_t> units =
-        tryRoundToInt32(std::max(std::abs(double(dx)), std::abs(double(dy))));
-    if (!units)
+    const std::optional<MovePlan> plan = planMove(s, settings_, TargetX, TargetY);
+    if (!plan)
         return;
-    std::int32_t g = *units;
-
-    std::int32_t h = 1;
-    if (settings_.FastMovement) {
-        if (g == 0)
-            return;
-        h = g > 200 ? 20 : g > 100 ? 10 : g > 50 ? 5 : g > 20 ? 2 : 1;
-    }
-    if (settings_.QuickJump && !s.PenIsDown) {
-        g = 1;
-        h = 1;
-    }
-    if (g == 0)
-        return;
-
-    const float ux = static_cast<float>(double(dx) / g);
-    const float uy = static_cast<float>(double(dy) / g);
-    const std::int32_t n = g / h + (g % h != 0 ? 1 : 0);
-    const float r = g % h == 0 ? static_cast<float>(h) : static_cast<float>(double(g) / n);
 
     const std::int64_t start = host_.clockMicros();
     const std::int64_t stepMicros = std::int64_t(s.StepDelay) * 1000;
-    for (std::int32_t k = 1; k <= n; ++k) {
-        const float fromX = s.PenX, fromY = s.PenY;
-        s.PenX = static_cast<float>(double(s.PenX) + double(r) * ux);
-        s.PenY = static_cast<float>(double(s.PenY) + double(r) * uy);
-        if (s.PenX > s.BoardWidth)
-            s.PenX = static_cast<float>(s.BoardWidth);
-        if (s.PenY >= s.BoardHeight - 1)
-            s.PenY = static_cast<float>(s.BoardHeight - 1);
-        if (s.PenX < 0)
-            s.PenX = 0;
-        if (s.PenY < 0)
-            s.PenY = 0;
+    for (std::int32_t k = 1; k <= plan->steps; ++k) {
+        const bool advancing = advancePen(s, *plan, k);
         motionStep(roundToInt32(double(s.PenX) - s.HotX),
                    roundToInt32(double(s.OriginY) - s.PenY - s.HotY));
         // Paced against the move's own deadline, so one late wake-up is made up by the next.
         host_.sleepUntilMicros(start + k * stepMicros);
-        // A step that left the pen where it was (held at the sheet's edge, or too small to
-        // register) means every later step does the same. A target far off the sheet would
-        // otherwise keep the machine standing still for hours; it waits no longer than a
-        // move across the sheet.
-        if (s.PenX == fromX && s.PenY == fromY && n - k > s.BoardWidth)
+        if (!advancing)
             break;
     }
 }

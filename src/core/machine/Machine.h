@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 namespace ductora {
 
@@ -65,6 +66,8 @@ public:
     DrawingDocument& drawing() { return drawing_; }
     const MachinePictures& pictures() const { return pictures_; }
     const ProgramFolders& folders() const { return folders_; }
+    // New pictures (the pens recoloured); the sprites take them at their next step.
+    void setPictures(MachinePictures pictures) { pictures_ = std::move(pictures); }
 
     // The picture the holder sprite shows at its next motion step.
     PictureRef holderPicture() const { return holder_; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Colors.h"
+
 #include <QImage>
 
 #include <array>
@@ -23,6 +25,10 @@ struct MachinePictures {
     QImage bar; // carriage bar, 15 x 562: 7 white columns, then the rail
 
     const QImage& image(PictureRef ref) const;
+
+    // The same pictures with the pens' ink in `colours` instead of the factory colours: the
+    // carousel's eight caps and the cap in the holder. Everything else stays as made.
+    MachinePictures withPenColors(const PenTable<Color>& colours) const;
 
     // Loads the pictures embedded in the program.
     static MachinePictures fromResources();

@@ -14,14 +14,21 @@
 #include "widgets/ClickablePicture.h"
 #include "widgets/EntryBox.h"
 #include "widgets/FaceButton.h"
+#include "widgets/FramePanel.h"
 #include "widgets/Look.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -68,7 +75,7 @@ void setTextColor(QWidget* w, Color text)
 QGroupBox* panel(QWidget* parent, const char* name, const QString& title, int x, int y, int w,
                  int h)
 {
-    auto* box = place<QGroupBox>(parent, name, x, y, w, h);
+    auto* box = place<FramePanel>(parent, name, x, y, w, h);
     box->setTitle(title);
     return box;
 }
@@ -92,8 +99,9 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     }
     setWindowIcon(QIcon(picture("icon.png")));
 
-    machine_ = std::make_unique<Machine>(*this, settings_, drawing_,
-                                         MachinePictures::fromResources(), folders_);
+    factoryPictures_ = MachinePictures::fromResources();
+    machine_ =
+        std::make_unique<Machine>(*this, settings_, drawing_, factoryPictures_, folders_);
     windowQuestions_ =
         std::make_unique<WindowQuestions>(*this, [this] { return previewLoadedDrawing(); });
     questions_ = windowQuestions_.get();
@@ -107,6 +115,8 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     buildDisplay();
     buildCommandButtons();
     buildPenSelector();
+    buildShortcuts();
+    setAcceptDrops(true);
 
     jogTimer_ = new QTimer(this);
     jogTimer_->setObjectName(QStringLiteral("Timer"));
@@ -264,6 +274,8 @@ void MainWindow::buildCoordinates()
         e->setText(QStringLiteral("0"));
         e->setTextMargins(0, 0, 0, 0);
         setTextColor(e, DarkBlue);
+        // Enter moves as the manual button does.
+        connect(e, &QLineEdit::returnPressed, this, &MainWindow::manualMove);
     }
 
     btnMan_ = place<FaceButton>(box, "btnMan", 37, 28, 46, 19);
@@ -377,6 +389,30 @@ void MainWindow::buildPenSelector()
     }
 }
 
+// Keys a desktop user tries first. A shortcut acts as a click on its button, so a disabled
+// button (Stop outside a run) ignores it; each button's tooltip names its key.
+void MainWindow::buildShortcuts()
+{
+    const struct {
+        QPushButton* button;
+        QKeySequence key;
+    } keys[] = {
+        {btnStart_, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {btnStop_, QKeySequence(Qt::Key_Escape)},
+        {btnTest_, QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {btnEject_, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {btnSave_, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {btnOption_, QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+    };
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(k.key, this);
+        shortcut->setObjectName(k.button->objectName() + QStringLiteral("Key"));
+        connect(shortcut, &QShortcut::activated, k.button, &QPushButton::click);
+        k.button->setToolTip(QStringLiteral("%1 (%2)").arg(
+            k.button->toolTip().trimmed(), k.key.toString(QKeySequence::NativeText)));
+    }
+}
+
 void MainWindow::runLoadSequence()
 {
     setWindowTitle(Caption);
@@ -397,6 +433,16 @@ void MainWindow::colourPenButtons()
 {
     for (int pen = 1; pen <= PenCount; ++pen)
         setFace(optPen_[std::size_t(pen - 1)], settings_.PenColors[pen]);
+    showPenColours();
+}
+
+// The carousel and the holder show each pen in its colour of the moment: the pictures as
+// made, with their ink repainted. The holder on the sheet takes it at its next step.
+void MainWindow::showPenColours()
+{
+    machine_->setPictures(factoryPictures_.withPenColors(settings_.PenColors));
+    storage_->setPixmap(
+        QPixmap::fromImage(machine_->pictures().image(machine_->carouselPicture())));
 }
 
 // --- actions -------------------------------------------------------------------------------
@@ -466,6 +512,14 @@ void MainWindow::startDrawing()
     sheet_->runEnded();
 }
 
+void MainWindow::openDrawing(const QString& path)
+{
+    if (busyWithAnotherAction())
+        return;
+    OpenDrawing(*machine_, *questions_, path);
+    sheet_->runEnded();
+}
+
 void MainWindow::plotTestDrawing()
 {
     if (busyWithAnotherAction())
@@ -477,7 +531,8 @@ void MainWindow::plotTestDrawing()
 int MainWindow::previewLoadedDrawing()
 {
     return showPreview(
-        drawing_, settings_, board_->size(), [this] { colourPenButtons(); }, this);
+        drawing_, settings_, board_->size(), [this] { colourPenButtons(); }, this,
+        &machine_->state());
 }
 
 void MainWindow::ejectSheet()
@@ -494,9 +549,20 @@ void MainWindow::saveSheet()
 
 void MainWindow::editPreferences()
 {
-    if (!shuttingDown_)
-        showOptionsDialog(
-            settings_, [this] { colourPenButtons(); }, this);
+    if (shuttingDown_)
+        return;
+    // OK also keeps the preferences: closing the window by its close box afterwards
+    // writes nothing, and they would be lost.
+    if (showOptionsDialog(
+            settings_, [this] { colourPenButtons(); }, this) == 1 &&
+        !shuttingDown_)
+        keepSettings();
+}
+
+void MainWindow::keepSettings()
+{
+    folders_.makeSettingsFolder();
+    SaveSettings(settings_, folders_.settingsFile);
 }
 
 void MainWindow::turnOff()
@@ -504,8 +570,7 @@ void MainWindow::turnOff()
     if (shuttingDown_)
         return;
     shuttingDown_ = true;
-    folders_.makeSettingsFolder();
-    SaveSettings(settings_, folders_.settingsFile);
+    keepSettings();
     close();
 }
 
@@ -540,6 +605,40 @@ void MainWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+namespace {
+
+// The one local file a drag carries, if that is all it carries.
+QString droppedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
+        return QString();
+    const QUrl url = mime->urls().constFirst();
+    if (!url.isLocalFile())
+        return QString();
+    const QString path = url.toLocalFile();
+    return QFileInfo(path).isDir() ? QString() : path;
+}
+
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!busyWithAnotherAction() && !droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty() || busyWithAnotherAction())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop has been answered: the drag's source is not kept waiting through
+    // the preview and the run.
+    QMetaObject::invokeMethod(
+        this, [this, path] { openDrawing(path); }, Qt::QueuedConnection);
+}
+
 // --- the machine's host --------------------------------------------------------------------
 
 void MainWindow::showTarget(std::int32_t x, std::int32_t y)
@@ -570,6 +669,7 @@ void MainWindow::refreshSheet(const QRect& sheetRect)
 
 void MainWindow::yieldOnce()
 {
+    tickRunClock();
     if (!shuttingDown_)
         QCoreApplication::processEvents();
 }
@@ -609,6 +709,27 @@ void MainWindow::showTitle(const QString& text)
 void MainWindow::showProgress(std::int64_t current, std::int64_t count)
 {
     lcmd_->setText(progressText(current, count));
+    if (runClock_.running()) {
+        runClock_.commandStarted(current, tickCount());
+        tickRunClock();
+    }
+}
+
+// During a run the panel's clock counts up each second, and the tooltips of the clock and
+// the progress tell the time left at the machine's pace.
+void MainWindow::tickRunClock()
+{
+    if (!runClock_.running())
+        return;
+    const std::uint32_t tick = tickCount();
+    const std::uint32_t elapsed = runClock_.elapsedMs(tick);
+    if (std::int64_t(elapsed / 1000) == shownSecond_)
+        return;
+    shownSecond_ = elapsed / 1000;
+    ltime_->setText(elapsedText(elapsed));
+    const QString left = timeLeftText(runClock_.leftMs(tick));
+    ltime_->setToolTip(left);
+    lcmd_->setToolTip(left);
 }
 void MainWindow::showScale(const QString& text)
 {
@@ -621,6 +742,9 @@ void MainWindow::showElapsed(const QString& text)
 
 void MainWindow::drawingRunStarted()
 {
+    runClock_.start(drawing_.Commands, drawing_.DrawScale, machine_->state(), settings_,
+                    tickCount());
+    shownSecond_ = -1;
     sheet_->runStarted();
     btnStart_->setEnabled(false); // the list a run reads is never replaced under it
     btnStop_->setEnabled(true);
@@ -632,6 +756,9 @@ void MainWindow::drawingRunStarted()
 
 void MainWindow::drawingRunEnded()
 {
+    runClock_.stop();
+    ltime_->setToolTip(QString());
+    lcmd_->setToolTip(QString());
     btnStart_->setEnabled(true);
     btnStop_->setEnabled(false);
     btnRelease_->setEnabled(true);

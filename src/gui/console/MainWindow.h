@@ -3,6 +3,7 @@
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
 #include "drawing/OperatorQuestions.h"
+#include "drawing/PlotTime.h"
 #include "machine/Machine.h"
 #include "machine/MachineClock.h"
 #include "machine/MachineHost.h"
@@ -53,6 +54,10 @@ public:
     // Face colours of the pen buttons from the current pen colours.
     void colourPenButtons();
 
+    // A file named without the open dialog (on the command line, dropped on the window):
+    // as Start after its dialog, the unsaved-sheet question first, then the preview.
+    void openDrawing(const QString& path);
+
     // The power-off badge: the settings are written and the program ends at once.
     void turnOff();
 
@@ -92,8 +97,12 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Writes the settings file (making its folder first for an installed program).
+    void keepSettings();
     void buildSheetAndFrame();
     void buildPowerOff();
     void buildJogPad();
@@ -102,6 +111,9 @@ private:
     void buildCommandButtons();
     void buildPenSelector();
     void runLoadSequence();
+    void buildShortcuts();
+    void showPenColours();
+    void tickRunClock();
 
     void manualMove();
     void penUpDown();
@@ -155,6 +167,10 @@ private:
     std::unique_ptr<SheetHandler> sheet_;
     std::unique_ptr<JogPad> jog_;
     QTimer* barTimer_ = nullptr;
+
+    MachinePictures factoryPictures_; // the pictures as made, in the factory pen colours
+    RunClock runClock_;
+    std::int64_t shownSecond_ = -1; // of the run's clock, on the panel
 
     bool shuttingDown_ = false;
     bool shutDownSent_ = false;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include <utility>
@@ -23,12 +24,22 @@ bool WindowQuestions::confirmContinueAnyway()
 
 std::optional<QString> WindowQuestions::chooseDrawingToOpen(const QString& initialFolder)
 {
-    // Name filters of the file dialog match without regard to case, so "*.plt" also offers
-    // the test drawing's ".PLT".
-    const QString path = QFileDialog::getOpenFileName(&window_, QString(), initialFolder,
-                                                      QStringLiteral("Ductora drawings (*.plt)"));
+    // The dialog starts where the operator last found a drawing, for as long as the program
+    // runs. Name filters match without regard to case, so "*.plt" also offers the test
+    // drawing's ".PLT"; a drawing with another name is one filter away.
+    QFileDialog dialog(&window_, QString(),
+                       lastOpenFolder_.isEmpty() ? initialFolder : lastOpenFolder_);
+    dialog.setObjectName(QStringLiteral("openDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(
+        {QStringLiteral("Ductora drawings (*.plt)"), QStringLiteral("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty())
         return std::nullopt;
+    lastOpenFolder_ = QFileInfo(path).absolutePath();
     return path;
 }
 
@@ -54,7 +65,10 @@ bool WindowQuestions::confirmReplace(const QString& path)
 
 void WindowQuestions::reportError(const QString& title, const QString& message)
 {
-    QMessageBox::warning(&window_, title, message);
+    // Plain text: the message quotes file names and file contents, never markup to render.
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, &window_);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 int WindowQuestions::showPreview()

@@ -24,6 +24,7 @@ public:
 
 private:
     QWidget& window_;
+    QString lastOpenFolder_; // where a drawing was last chosen since the program started
     std::function<int()> showPreview_;
 };
 

@@ -1,6 +1,7 @@
 #include "preferences/OptionsDialog.h"
 
 #include "widgets/FaceButton.h"
+#include "widgets/FramePanel.h"
 #include "widgets/Look.h"
 
 #include <QCheckBox>
@@ -88,7 +89,7 @@ OptionsDialog::OptionsDialog(Settings& settings, std::function<void()> recolourP
 
 void OptionsDialog::buildSimulationPanel()
 {
-    auto* frame = place<QGroupBox>(this, QStringLiteral("fraSample1"), 10, 16, 273, 143);
+    auto* frame = place<FramePanel>(this, QStringLiteral("fraSample1"), 10, 16, 273, 143);
     frame->setTitle(QStringLiteral("Simulation "));
     optJump_ = place<QCheckBox>(frame, QStringLiteral("optJump"), 10, 20, 253, 19);
     optJump_->setText(QStringLiteral("Jump on PenUP movements"));
@@ -108,7 +109,7 @@ void OptionsDialog::buildSimulationPanel()
 
 void OptionsDialog::buildPenPanel()
 {
-    auto* frame = place<QGroupBox>(this, QStringLiteral("fraPens"), 294, 16, 97, 225);
+    auto* frame = place<FramePanel>(this, QStringLiteral("fraPens"), 294, 16, 97, 225);
     frame->setTitle(QStringLiteral("Pen colors"));
     for (int pen = 1; pen <= PenCount; ++pen) {
         const int row = PenRowPitch * (pen - 1);

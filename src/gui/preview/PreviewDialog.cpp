@@ -2,11 +2,15 @@
 
 #include "common/Rounding.h"
 #include "common/TextValue.h"
+#include "drawing/DrawingRun.h"
+#include "drawing/Loader.h"
 #include "drawing/PenSubstitution.h"
 #include "drawing/PlotReader.h"
+#include "drawing/PlotTime.h"
 #include "preview/LayoutPicture.h"
 #include "preview/PenSelectionDialog.h"
 #include "widgets/FaceButton.h"
+#include "widgets/FramePanel.h"
 #include "widgets/Look.h"
 
 #include <QCheckBox>
@@ -17,12 +21,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -86,7 +93,7 @@ QPushButton* addButton(QWidget* parent, const char* name, const QString& text, i
 
 QGroupBox* addFrame(QWidget* parent, const QString& title, int x, int y, int w, int h)
 {
-    auto* frame = new QGroupBox(title, parent);
+    auto* frame = new FramePanel(title, parent);
     frame->setGeometry(x, y, w, h);
     return frame;
 }
@@ -120,9 +127,23 @@ PreviewDialog::PreviewDialog(DrawingDocument& drawing, const Settings& settings,
     ZoomInAllowed = true;
     ShowLimits();
     setUpPenRows();
+    showUnrecognised();
+}
 
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+// Centred as a whole, title bar included where the window manager has said how tall it is:
+// placing the inner area at the centre would leave the dialog a title bar's height low.
+void PreviewDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize outer = size().grownBy(frame);
+    const QPoint corner(area.x() + (area.width() - outer.width()) / 2,
+                        area.y() + (area.height() - outer.height()) / 2);
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
 }
 
 void PreviewDialog::buildLayout()
@@ -200,6 +221,26 @@ void PreviewDialog::buildLayout()
     btnPreview_ = addButton(page, "btnPreview", QStringLiteral("Preview"), 20, 42, 59, 21,
                             QStringLiteral("Preview drawing in B&W"));
     connect(btnPreview_, &QPushButton::clicked, this, &PreviewDialog::replay);
+    // Beside the Preview button: the time the drawing takes as it stands in the dialog.
+    addLabel(page, QStringLiteral("plot time"), 84, 38, 56, 12)->setFont(smallFont());
+    lplottime_ = addValueLabel(page, "lplottime", 84, 50, 54, 16, Qt::AlignCenter);
+    lplottime_->setFont(smallFont());
+    lplottime_->setToolTip(
+        QStringLiteral("Time to plot at the machine's pace, at this scale and with these pens"));
+    // Above the Preview button, only when the file held commands the machine cannot act on.
+    lunread_ = addLabel(page, QString(), 8, 14, 68, 26, Qt::AlignLeft | Qt::AlignTop);
+    lunread_->setObjectName(QStringLiteral("lunread"));
+    lunread_->setFont(smallFont(8));
+    lunread_->setWordWrap(true);
+    lunread_->setTextFormat(Qt::RichText);
+    lunread_->setVisible(false);
+    connect(lunread_, &QLabel::linkActivated, this, [this] {
+        // Plain text: the commands are the file's own bytes, not markup to render.
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Commands not understood"),
+                        describeUnrecognised(drawing_.Report), QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    });
     lay_ = new LayoutPicture(page);
     lay_->setObjectName(QStringLiteral("lay"));
     lay_->setGeometry(18, 68, 202, 142);
@@ -220,6 +261,43 @@ void PreviewDialog::setRecolourPenButtons(std::function<void()> recolour)
 int PreviewDialog::layoutHeight() const
 {
     return lay_->innerHeight();
+}
+
+void PreviewDialog::setMachine(const MachineState& machine)
+{
+    machine_ = machine;
+    showPlotTime();
+}
+
+// The working copy as "Draw It !" would hand it to the run, timed by the machine's model.
+void PreviewDialog::showPlotTime()
+{
+    if (!machine_) {
+        plotTimeMs_.reset();
+        lplottime_->clear();
+        return;
+    }
+    std::vector<PlotCommand> commands = PreviewCommands;
+    applyPenSubstitution(commands, drawing_.PensUsed, PenMap);
+    plotTimeMs_ = ductora::plotTimeMs(commands, PreviewScale, *machine_, settings_);
+    lplottime_->setText(
+        elapsedText(std::uint32_t(std::min<std::int64_t>(*plotTimeMs_, UINT32_MAX))));
+}
+
+void PreviewDialog::showUnrecognised()
+{
+    const LoadReport& r = drawing_.Report;
+    lunread_->setVisible(r.Unrecognised > 0);
+    if (r.Unrecognised == 0)
+        return;
+    lunread_->setText(QStringLiteral("<a href=\"details\" style=\"color:#C00000\">%1 not "
+                                     "understood</a>")
+                          .arg(r.Unrecognised == 1
+                                   ? QStringLiteral("1 command")
+                                   : QStringLiteral("%1 commands").arg(r.Unrecognised)));
+    // Escaped, so that what the file holds shows as the text it is.
+    lunread_->setToolTip(
+        QStringLiteral("<pre>%1</pre>").arg(describeUnrecognised(r).toHtmlEscaped()));
 }
 
 void PreviewDialog::showScale(float scale)
@@ -269,6 +347,7 @@ void PreviewDialog::tryScale()
     if (!(v > 1.0 && !ZoomInAllowed))
         PreviewScale = toSingle(v);
     ShowLimits();
+    showPlotTime();
 }
 
 // A quarter turn clockwise of the loaded drawing, kept in the positive quadrant: the pen's
@@ -296,6 +375,7 @@ void PreviewDialog::Rotate()
     PreviewScale = fitScale(PreviewMaxX, PreviewMaxY, boardSize_.width(), boardSize_.height());
     showScale(PreviewScale);
     ShowLimits();
+    showPlotTime();
     unsetCursor();
 }
 
@@ -308,6 +388,7 @@ void PreviewDialog::restoreStandard()
     PreviewScale = drawing_.DrawScale;
     showScale(PreviewScale);
     ShowLimits();
+    showPlotTime();
 }
 
 void PreviewDialog::replay()
@@ -370,6 +451,7 @@ void PreviewDialog::penBoxClicked(int pen, bool ticked)
         setFace(box, settings_.PenColors[pen]);
         drawing_.PensUsed[pen] = true;
     }
+    showPlotTime();
 }
 
 void PreviewDialog::drawIt()
@@ -394,10 +476,13 @@ void PreviewDialog::reject()
 }
 
 int showPreview(DrawingDocument& drawing, const Settings& settings, QSize boardOuterSize,
-                const std::function<void()>& recolourPenButtons, QWidget* parent)
+                const std::function<void()>& recolourPenButtons, QWidget* parent,
+                const MachineState* machine)
 {
     QPointer<PreviewDialog> dialog = new PreviewDialog(drawing, settings, boardOuterSize, parent);
     dialog->setRecolourPenButtons(recolourPenButtons);
+    if (machine)
+        dialog->setMachine(*machine);
     const int result = dialog->exec();
     delete dialog; // a null QPointer when the dialog went with its parent
     return result == 1 ? 1 : -1;

@@ -3,6 +3,7 @@
 #include "common/Colors.h"
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
+#include "machine/MachineState.h"
 
 #include <QDialog>
 #include <QSize>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -39,6 +41,12 @@ public:
     // size less its two-pixel border.
     void setBoardSize(QSize inner) { boardSize_ = inner; }
 
+    // The machine as it stands, from which the plot time is worked out; without it the
+    // dialog shows no plot time.
+    void setMachine(const MachineState& machine);
+    // The plot time of the drawing at the scale, orientation and pens being tried.
+    std::optional<std::int64_t> plotTimeMs() const { return plotTimeMs_; }
+
     float previewScale() const { return PreviewScale; }
     std::int32_t previewMaxX() const { return PreviewMaxX; }
     std::int32_t previewMaxY() const { return PreviewMaxY; }
@@ -51,10 +59,15 @@ public:
 
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildLayout();
     void setUpPenRows();
     void showScale(float scale);
+    void showPlotTime();
+    void showUnrecognised();
 
     void ShowLimits();
     void Rotate();
@@ -77,6 +90,9 @@ private:
     bool ZoomInAllowed = true;
     PenTable<std::int32_t> PenMap;
 
+    std::optional<MachineState> machine_;
+    std::optional<std::int64_t> plotTimeMs_;
+
     bool replaying_ = false;
     std::uint64_t replayGeneration_ = 0;
 
@@ -90,6 +106,8 @@ private:
     QRadioButton* opLay0_ = nullptr;
     QRadioButton* opLay1_ = nullptr;
     QPushButton* btnPreview_ = nullptr;
+    QLabel* lplottime_ = nullptr;
+    QLabel* lunread_ = nullptr;
     LayoutPicture* lay_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
     QPushButton* btnDraw_ = nullptr;
@@ -99,8 +117,10 @@ private:
 
 // Runs frmPreview modally on the loaded drawing and returns its answer: 1 for "Draw It !"
 // (the drawing then holds the tried scale, the edited list with the substitutes, and the
-// pen buttons were recoloured through `recolourPenButtons`), -1 for Cancel.
+// pen buttons were recoloured through `recolourPenButtons`), -1 for Cancel. The plot time
+// is worked out from `machine` when given.
 int showPreview(DrawingDocument& drawing, const Settings& settings, QSize boardOuterSize,
-                const std::function<void()>& recolourPenButtons, QWidget* parent);
+                const std::function<void()>& recolourPenButtons, QWidget* parent,
+                const MachineState* machine = nullptr);
 
 } // namespace ductora

@@ -1,5 +1,7 @@
 #include "startup/Splash.h"
 
+#include "widgets/Look.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,7 +12,11 @@ namespace ductora {
 namespace {
 constexpr int InnerWidth = 372;
 constexpr int InnerHeight = 279;
+const QColor HintColor(0xC8, 0xC8, 0xC8);
+const QRect HintArea(0, InnerHeight - 15, InnerWidth, 13);
 } // namespace
+
+const QString Splash::HintText = QStringLiteral("Click or press a key to start the machine");
 
 // A splash window has no title bar and no task bar entry.
 Splash::Splash(QWidget* parent)
@@ -29,6 +35,10 @@ void Splash::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::black);
     // The picture is one pixel larger than the window each way; it is drawn from the top left.
     p.drawPixmap(0, 0, picture_);
+    // The splash waits for the operator; a line at the foot says how to go on.
+    p.setFont(smallFont(9));
+    p.setPen(HintColor);
+    p.drawText(HintArea, Qt::AlignHCenter | Qt::AlignVCenter, HintText);
 }
 
 void Splash::mouseReleaseEvent(QMouseEvent* event)

@@ -11,6 +11,9 @@ class Splash : public QDialog {
 public:
     explicit Splash(QWidget* parent = nullptr);
 
+    // The small line at the foot of the picture.
+    static const QString HintText;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

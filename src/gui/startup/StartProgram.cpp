@@ -14,7 +14,7 @@
 
 namespace ductora {
 
-int StartProgram(QApplication& app, const QString& programFolder)
+int StartProgram(QApplication& app, const QString& programFolder, const QString& drawingToOpen)
 {
     // Fusion paints button faces in their palette colours, as the console's buttons need.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -37,6 +37,10 @@ int StartProgram(QApplication& app, const QString& programFolder)
     // Both ways out end the event loop at once; nothing of the machine runs after it.
     QObject::connect(&window, &MainWindow::shutDown, &app, [] { QCoreApplication::exit(0); });
     window.show();
+    if (!drawingToOpen.isEmpty())
+        QMetaObject::invokeMethod(
+            &window, [&window, drawingToOpen] { window.openDrawing(drawingToOpen); },
+            Qt::QueuedConnection);
     return app.exec();
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstring>
 #include <optional>
@@ -17,6 +18,9 @@ void describeOptions(QCommandLineParser& parser)
                        "watch it plotted on an on-screen sheet."));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("A drawing to open after the splash."),
+                                 QStringLiteral("[file]"));
 }
 
 // --help and --version are answered before any window exists, so that they need no display.
@@ -45,5 +49,11 @@ int main(int argc, char* argv[])
     if (const std::optional<int> status = answerWithoutWindow(argc, argv))
         return *status;
     QApplication app(argc, argv);
-    return ductora::StartProgram(app, QCoreApplication::applicationDirPath());
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.process(app);
+    const QStringList files = parser.positionalArguments();
+    return ductora::StartProgram(
+        app, QCoreApplication::applicationDirPath(),
+        files.isEmpty() ? QString() : QFileInfo(files.constFirst()).absoluteFilePath());
 }

@@ -238,13 +238,16 @@ int main(int argc, char** argv)
     const float scale = loaded.DrawScale;
     const std::size_t count = loaded.Commands.size();
     const PenTable<bool> pensUsed = loaded.PensUsed;
+    const LoadReport loadReport = loaded.Report;
 
     std::optional<RunReport> report;
     if (!o.output.isEmpty()) {
         // As the window is after start-up: geometry, reset, no pen; then the load.
         RenderHost host(o.paced);
         DrawingDocument drawing;
-        Machine machine(host, settings, drawing, MachinePictures::fromResources(),
+        // The window shows every pen in its colour of the moment, the holder included.
+        Machine machine(host, settings, drawing,
+                        MachinePictures::fromResources().withPenColors(settings.PenColors),
                         ProgramFolders::forProgram(QCoreApplication::applicationDirPath()));
         machine.setupGeometry(WindowLayout);
         machine.ResetMachine();
@@ -272,6 +275,18 @@ int main(int argc, char** argv)
             if (!first)
                 out += ',';
             out += std::to_string(p);
+            first = false;
+        }
+        out += "],\"unrecognised\":" + std::to_string(loadReport.Unrecognised) +
+               ",\"firstUnrecognised\":[";
+        first = true;
+        for (const UnrecognisedCommand& u : loadReport.FirstUnrecognised) {
+            if (!first)
+                out += ',';
+            out += "{\"offset\":" + std::to_string(u.Offset) + ",\"text\":";
+            const QByteArray text = u.Text.toLatin1();
+            appendJsonLatin1(out, std::string_view(text.constData(), std::size_t(text.size())));
+            out += '}';
             first = false;
         }
         out += ']';

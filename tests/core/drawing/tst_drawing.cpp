@@ -112,7 +112,12 @@ private slots:
     void namedLoadPlotsAtOnce();
     void chosenLoadGoesThroughThePreview_data();
     void chosenLoadGoesThroughThePreview();
-    void shortChosenNameLoadsNothing();
+    void chosenTitle_data();
+    void chosenTitle();
+    void nothingToPlotChangesNothing_data();
+    void nothingToPlotChangesNothing();
+    void openDrawingAsStartAfterItsDialog_data();
+    void openDrawingAsStartAfterItsDialog();
     void failedLoadChangesNothing_data();
     void failedLoadChangesNothing();
     void smallDrawingAfterLargeFitsByItsOwnExtents();
@@ -547,14 +552,121 @@ void DrawingTest::chosenLoadGoesThroughThePreview()
         QCOMPARE(rig.machine.sheet().image(), sheetBefore);
 }
 
-void DrawingTest::shortChosenNameLoadsNothing()
+void DrawingTest::chosenTitle_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("three-letter extension") << "House.plt"
+                                            << "House";
+    QTest::newRow("upper case") << "TestDuctora.PLT"
+                                << "TestDuctora";
+    QTest::newRow("no extension") << "sample"
+                                  << "sample";
+    QTest::newRow("four-letter extension") << "typo.hpgl"
+                                           << "typo";
+    QTest::newRow("only an extension") << ".plt"
+                                       << ".plt";
+    QTest::newRow("short name") << "a.p"
+                                << "a";
+    QTest::newRow("two dots") << "plan.v2.plt"
+                              << "plan.v2";
+}
+
+// The name without its extension, whatever the extension's length; names of fewer than four
+// characters load too.
+void DrawingTest::chosenTitle()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, title);
     Rig rig;
-    rig.questions.chosen = rig.addDrawing("a.p", "PA10,10;");
+    rig.questions.chosen = rig.addDrawing(file, "PA10,10;");
     LoadDrawing(rig.machine, rig.questions, QString());
-    QCOMPARE(rig.questions.asked, QStringList{"open"});
-    QCOMPARE(rig.drawing.commandCount(), 0);
-    QCOMPARE(rig.drawing.DrawingTitle, QString("No title"));
+    QCOMPARE(rig.questions.asked.count("preview"), 1);
+    QCOMPARE(rig.drawing.commandCount(), 1);
+    QCOMPARE(rig.drawing.DrawingTitle, title);
+    QCOMPARE(rig.host.title, title);
+}
+
+void DrawingTest::nothingToPlotChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("how"); // named, chosen or opened
+    QTest::addColumn<QString>("mentions");
+    const QByteArray typos = "PX3000,100;P D7000,10;PU;SP0;";
+    for (const char* how : {"named", "chosen", "opened"}) {
+        QTest::addRow("empty, %s", how) << QByteArray() << how << QString();
+        QTest::addRow("typos, %s", how)
+            << typos << how << "2 commands were not understood; the first:\n  at byte 0: PX3000";
+        QTest::addRow("line breaks, %s", how)
+            << QByteArray("SP0;\r\nPD1,1;") << how << "at byte 4: \\r\\nPD1,1;";
+    }
+}
+
+// A file without a single move: a clear message, and the panel, the sheet and the list stay
+// as the previous run left them.
+void DrawingTest::nothingToPlotChangesNothing()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, how);
+    QFETCH(QString, mentions);
+    Rig rig;
+    rig.addDrawing("First.plt", "SP0;PD0,0;PD300,200;");
+    LoadDrawing(rig.machine, rig.questions, "First.plt");
+    const std::vector<PlotCommand> commands = rig.drawing.Commands;
+    const QImage sheet = rig.machine.sheet().image();
+    const QStringList progress = rig.host.progress;
+    rig.machine.state().SheetChanged = false; // no question before the load
+    rig.questions.asked.clear();
+
+    const QString path = rig.addDrawing("Blank.plt", text);
+    if (how == "named") {
+        LoadDrawing(rig.machine, rig.questions, "Blank.plt");
+    } else if (how == "chosen") {
+        rig.questions.chosen = path;
+        LoadDrawing(rig.machine, rig.questions, QString());
+    } else {
+        OpenDrawing(rig.machine, rig.questions, path);
+    }
+
+    QCOMPARE(rig.questions.errors.size(), 1);
+    const QString error = rig.questions.errors[0];
+    QVERIFY2(error.startsWith("Nothing to plot: ") && error.contains("Blank.plt") &&
+                 error.contains("no command that draws") && error.contains(mentions),
+             qPrintable(error));
+    QVERIFY(!rig.questions.asked.contains("preview"));
+    QCOMPARE(rig.drawing.DrawingTitle, QString("First.plt"));
+    QVERIFY(rig.drawing.Commands == commands);
+    QCOMPARE(rig.machine.sheet().image(), sheet);
+    QCOMPARE(rig.host.progress, progress);
+    QCOMPARE(rig.host.runsStarted, 1);
+}
+
+void DrawingTest::openDrawingAsStartAfterItsDialog_data()
+{
+    QTest::addColumn<bool>("sheetChanged");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<QStringList>("asked");
+    const QStringList load{"busy", "normal", "preview"};
+    QTest::newRow("clean sheet") << false << true << load;
+    QTest::newRow("changed sheet, yes") << true << true << QStringList{"confirm"} + load;
+    QTest::newRow("changed sheet, no") << true << false << QStringList{"confirm"};
+}
+
+void DrawingTest::openDrawingAsStartAfterItsDialog()
+{
+    QFETCH(bool, sheetChanged);
+    QFETCH(bool, answerYes);
+    QFETCH(QStringList, asked);
+    Rig rig;
+    const QString path = rig.folder.write("elsewhere/House.plt", "SP0;PD100,50;PD200,25;");
+    rig.machine.state().SheetChanged = sheetChanged;
+    rig.questions.continueAnyway = answerYes;
+    OpenDrawing(rig.machine, rig.questions, path);
+    QCOMPARE(rig.questions.asked, asked);
+    const bool loaded = asked.contains("preview");
+    QCOMPARE(rig.drawing.DrawingTitle, loaded ? QString("House") : QString("No title"));
+    QCOMPARE(QFileInfo(rig.drawing.DrawingPath) == QFileInfo(path), loaded);
+    QCOMPARE(rig.host.runsStarted, loaded ? 1 : 0);
 }
 
 void DrawingTest::failedLoadChangesNothing_data()

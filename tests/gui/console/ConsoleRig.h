@@ -5,11 +5,15 @@
 #include "console/MainWindow.h"
 #include "machine/MachineClock.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace ductora::test {
 
@@ -64,5 +68,27 @@ struct ConsoleRig {
     VirtualClock clock;
     MainWindow window{settings, drawing, folder.path()};
 };
+
+// Runs `act` on the next modal dialog, from inside its modal loop.
+inline void onNextModal(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(0, [=] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return onNextModal(act);
+        act(dialog);
+    });
+}
+
+// Answers the next modal dialog that opens by pressing the named button in it.
+inline void pressInNextDialog(const QString& buttonName, std::function<void(QWidget*)> before = {})
+{
+    onNextModal([=](QWidget* dialog) {
+        if (before)
+            before(dialog);
+        if (auto* b = dialog->findChild<QPushButton*>(buttonName))
+            QTest::mouseClick(b, Qt::LeftButton);
+    });
+}
 
 } // namespace ductora::test

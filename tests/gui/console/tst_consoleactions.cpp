@@ -47,20 +47,6 @@ struct Console : ConsoleRig {
     }
 };
 
-// Answers the next modal dialog that opens by pressing the named button in it.
-void pressInNextDialog(const QString& buttonName, std::function<void(QWidget*)> before = {})
-{
-    QTimer::singleShot(0, [=] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return pressInNextDialog(buttonName, before);
-        if (before)
-            before(dialog);
-        if (auto* b = dialog->findChild<QPushButton*>(buttonName))
-            QTest::mouseClick(b, Qt::LeftButton);
-    });
-}
-
 } // namespace
 
 class ConsoleActionsTest : public QObject {

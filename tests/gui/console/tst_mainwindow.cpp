@@ -200,15 +200,15 @@ void TestMainWindow::captions_data()
         QString caption, tooltip;
         bool enabled;
     } rows[] = {
-        {"btnStart", "Start", "Open & start a new drawing", true},
-        {"btnEject", "Eject", "Eject the current sheet (New drawing)", false},
-        {"btnStop", "Stop", "Stop the current drawing", false},
+        {"btnStart", "Start", "Open & start a new drawing (Ctrl+O)", true},
+        {"btnEject", "Eject", "Eject the current sheet (New drawing) (Ctrl+E)", false},
+        {"btnStop", "Stop", "Stop the current drawing (Esc)", false},
         {"btnRelease", "Rel", "Release the Pen", true},
         {"btnHome", "Home", "Move to Home position", true},
-        {"btnTest", "Test", "Plot a test ", true},
-        {"btnSave", "Save", "Save the current image", false},
+        {"btnTest", "Test", "Plot a test (Ctrl+T)", true},
+        {"btnSave", "Save", "Save the current image (Ctrl+S)", false},
         {"Command2", "", "", false},
-        {"btnOption", "Prefs", "Select the preferences", true},
+        {"btnOption", "Prefs", "Select the preferences (Ctrl+,)", true},
         {"logo", "", "Turn OFF Ductora", true},
         {"Label1", "Power OFF", "", true},
         {"Label2", "X       Y", "", true},

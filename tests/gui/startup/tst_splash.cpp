@@ -11,6 +11,7 @@ class TestSplash : public QObject {
 private slots:
     void window();
     void picture();
+    void hint();
     void keys_data();
     void keys();
     void clickCloses();
@@ -41,6 +42,26 @@ void TestSplash::picture()
     QCOMPARE(shown.size(), QSize(372, 279));
     for (const QPoint p : {QPoint(0, 0), QPoint(371, 278), QPoint(186, 140), QPoint(371, 0)})
         QCOMPARE(shown.pixel(p), art.pixel(p));
+}
+
+// A line of small text at the foot says how to go on; the rest is the picture as made.
+void TestSplash::hint()
+{
+    QVERIFY(Splash::HintText.contains("click", Qt::CaseInsensitive) &&
+            Splash::HintText.contains("key"));
+    const QImage art = QImage(":/pictures/splash.jpg").convertToFormat(QImage::Format_RGB32);
+    Splash s;
+    const QImage shown = s.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int inFoot = 0, elsewhere = 0, light = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) == art.pixel(x, y))
+                continue;
+            (y >= 262 ? inFoot : elsewhere) += 1;
+            light += qGray(shown.pixel(x, y)) > 150;
+        }
+    QCOMPARE(elsewhere, 0);
+    QVERIFY2(inFoot > 100 && light > 30, qPrintable(QString("%1 %2").arg(inFoot).arg(light)));
 }
 
 void TestSplash::keys_data()

@@ -2,6 +2,7 @@
 #include "TempFolder.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
+#include "drawing/PlotTime.h"
 #include "machine/Machine.h"
 #include "settings/SettingsFile.h"
 
@@ -47,7 +48,9 @@ QImage windowSheet(const QString& path, const Settings& chosen,
     RecordingHost host;
     Settings settings = chosen;
     DrawingDocument drawing;
-    Machine machine(host, settings, drawing, MachinePictures::fromResources(), QDir::tempPath());
+    Machine machine(host, settings, drawing,
+                    MachinePictures::fromResources().withPenColors(settings.PenColors),
+                    QDir::tempPath());
     machine.setupGeometry(BoardLayout{792, 559, 16, 514, 66});
     machine.ResetMachine();
     DrawingDocument loaded;
@@ -75,6 +78,8 @@ private slots:
     void info_data();
     void info();
     void exchangesAndPlotTime();
+    void plotTimeModelAgrees_data();
+    void plotTimeModelAgrees();
     void renderedLineIsExact();
     void pngWhenAskedInAnyCase();
     void sameSheetAsTheWindow_data();
@@ -113,15 +118,21 @@ void RenderTest::commandsAsRead()
     QCOMPARE(float(QJsonDocument::fromJson(lines[7]).object()["arg1"].toDouble()), 0.1f);
     // The info line comes last.
     QCOMPARE(lines.size(), expected.size() + 2);
-    QCOMPARE(lines[expected.size()],
-             QByteArray(R"({"commands":9,"maxX":10,"maxY":20,"scale":27.95,"pensUsed":[3]})"));
+    QCOMPARE(
+        lines[expected.size()],
+        QByteArray(R"({"commands":9,"maxX":10,"maxY":20,"scale":27.95,"pensUsed":[3],)"
+                   R"("unrecognised":5,"firstUnrecognised":[{"offset":18,"text":"\r\nPD1,2;"},)"
+                   R"({"offset":35,"text":"\"\\;"},)"
+                   "{\"offset\":38,\"text\":\"\xc3\xa9Z;\"},"
+                   R"({"offset":41,"text":"\u0001;"},{"offset":51,"text":"SP16;"}]})"));
 }
 
 void RenderTest::info_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray base = R"({"commands":2,"maxX":200,"maxY":50,"scale":3.96,"pensUsed":[])";
+    const QByteArray base = R"({"commands":2,"maxX":200,"maxY":50,"scale":3.96,"pensUsed":[],)"
+                            R"("unrecognised":0,"firstUnrecognised":[])";
     // Moves to (396, 198) and (792, 99), 396 units each; strides of 20 when fast.
     QTest::newRow("read only") << QStringList{} << base + "}";
     QTest::newRow("factory: fast")
@@ -132,13 +143,15 @@ void RenderTest::info_data()
                           << base + R"(,"steps":2,"exchanges":0,"plotMs":2})";
     QTest::newRow("no jump, fast") << QStringList{"--no-jump", "--fast", "-o", "OUT"}
                                    << base + R"(,"steps":40,"exchanges":0,"plotMs":40})";
-    QTest::newRow("scale")
-        << QStringList{"--scale", "0.5"}
-        << QByteArray(R"({"commands":2,"maxX":200,"maxY":50,"scale":0.5,"pensUsed":[]})");
+    QTest::newRow("scale") << QStringList{"--scale", "0.5"}
+                           << QByteArray(
+                                  R"({"commands":2,"maxX":200,"maxY":50,"scale":0.5,"pensUsed":[],)"
+                                  R"("unrecognised":0,"firstUnrecognised":[]})");
     QTest::newRow("scale, run")
         << QStringList{"--scale", "1", "-o", "OUT", "--no-fast"}
         << QByteArray(
-               R"({"commands":2,"maxX":200,"maxY":50,"scale":1,"pensUsed":[],"steps":200,"exchanges":0,"plotMs":200})");
+               R"({"commands":2,"maxX":200,"maxY":50,"scale":1,"pensUsed":[],"unrecognised":0,)"
+               R"("firstUnrecognised":[],"steps":200,"exchanges":0,"plotMs":200})");
 }
 
 void RenderTest::info()
@@ -165,6 +178,42 @@ void RenderTest::exchangesAndPlotTime()
     QCOMPARE(info["exchanges"].toInt(), 2);
     // Three carousel pauses of 500 ms, plus the slow 10 ms steps near the store.
     QVERIFY2(info["plotMs"].toInt() > 1500, qPrintable(QString::number(info["plotMs"].toInt())));
+}
+
+void RenderTest::plotTimeModelAgrees_data()
+{
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<QStringList>("options");
+    for (const char* name : {"TestDuctora.PLT", "House.plt", "Rosette.plt", "Spiral.plt"}) {
+        QTest::addRow("%s", name) << QString(name) << QStringList{};
+        QTest::addRow("%s slow, jump", name) << QString(name) << QStringList{"--no-fast", "--jump"};
+    }
+}
+
+// The renderer's plotMs, measured on its virtual clock, is what the model works out from a
+// freshly started machine before anything is drawn.
+void RenderTest::plotTimeModelAgrees()
+{
+    QFETCH(QString, drawing);
+    QFETCH(QStringList, options);
+    TempFolder folder;
+    const QString path = QStringLiteral(DUCTORA_DRAWINGS "/") + drawing;
+    const Result r = render(options + QStringList{"--info", "-o", folder.file("o.bmp"), path});
+    QCOMPARE(r.exitCode, 0);
+
+    RecordingHost host;
+    Settings settings;
+    settings.FastMovement = !options.contains("--no-fast");
+    settings.QuickJump = options.contains("--jump");
+    DrawingDocument unused;
+    Machine machine(host, settings, unused, MachinePictures::fromResources(), QDir::tempPath());
+    machine.setupGeometry(BoardLayout{792, 559, 16, 514, 66});
+    machine.ResetMachine();
+    DrawingDocument d;
+    QVERIFY(readDrawing(path, "x", 792, 559, d, nullptr));
+    const std::int64_t model = plotTimeMs(d.Commands, d.DrawScale, machine.state(), settings);
+    QVERIFY(model > 0);
+    QCOMPARE(qint64(infoOf(r)["plotMs"].toDouble()), qint64(model));
 }
 
 void RenderTest::renderedLineIsExact()
@@ -269,6 +318,8 @@ void RenderTest::settingsFile()
     const QImage sheet = QImage(out).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(sheet.pixel(400, 50), toQRgb(0x00FF00));
     QCOMPARE(sheet.pixel(200, 458), toQRgb(0xFF0000));
+    // The holder parked at (700, 400) carries pen 1 in its colour of the moment.
+    QCOMPARE(sheet.pixel(700, 558 - 400), toQRgb(0xFF0000));
     QCOMPARE(sheet, windowSheet(file, chosen, 1.0f));
 
     // The switches on the command line win over the file's.
@@ -287,9 +338,9 @@ void RenderTest::emptyDrawingIsAnEmptySheet()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(
         r.out,
-        QByteArray(
-            R"({"commands":0,"maxX":0,"maxY":0,"scale":1,"pensUsed":[],"steps":0,"exchanges":0,"plotMs":0})"
-            "\n"));
+        QByteArray(R"({"commands":0,"maxX":0,"maxY":0,"scale":1,"pensUsed":[],"unrecognised":0,)"
+                   R"("firstUnrecognised":[],"steps":0,"exchanges":0,"plotMs":0})"
+                   "\n"));
     QImage blank(792, 559, QImage::Format_RGB32);
     blank.fill(toQRgb(DefaultPaperColor));
     QCOMPARE(QImage(out).convertToFormat(QImage::Format_RGB32), blank);

@@ -1,0 +1,152 @@
+#include "drawing/PlotTime.h"
+
+#include "common/Rounding.h"
+#include "machine/MotionPlan.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace ductora {
+
+PlotTimeModel::PlotTimeModel(const MachineState& start, const Settings& settings)
+    : s_(start), settings_(settings)
+{
+    s_.StepDelay = 1;
+    s_.Drawing = true;
+}
+
+void PlotTimeModel::execute(const PlotCommand& c, float scale)
+{
+    const bool up = c.Mnemonic == "PU";
+    const bool down = c.Mnemonic == "PD";
+    if (up)
+        raise();
+    else if (down)
+        lower();
+    if ((up || down || c.Mnemonic == "PA") && c.Arg1 > -1.0f && c.Arg2 > -1.0f) {
+        const float x = static_cast<float>(double(scale) * double(c.Arg1));
+        const float y = static_cast<float>(double(scale) * double(c.Arg2));
+        move(roundToInt32(x), roundToInt32(y));
+    } else if (c.Mnemonic == "SP") {
+        const std::optional<std::int32_t> pen = tryRoundToInt32(c.Arg1);
+        if (pen && PenTable<bool>::isPen(*pen))
+            changePen(*pen);
+    }
+}
+
+void PlotTimeModel::move(std::int32_t x, std::int32_t y)
+{
+    if (double(s_.PenX) == double(x) && double(s_.PenY) == double(y))
+        return;
+    const std::optional<MovePlan> plan = planMove(s_, settings_, x, y);
+    if (!plan)
+        return;
+    const std::int64_t stepMicros = std::int64_t(s_.StepDelay) * 1000;
+    for (std::int32_t k = 1; k <= plan->steps; ++k) {
+        micros_ += stepMicros;
+        if (!advancePen(s_, *plan, k))
+            break;
+    }
+}
+
+void PlotTimeModel::raise()
+{
+    if (s_.CurrentPen != 0)
+        s_.PenIsDown = false;
+}
+
+void PlotTimeModel::lower()
+{
+    if (s_.CurrentPen != 0)
+        s_.PenIsDown = true;
+}
+
+// The exchange of a run: to the pen store, park, turn the carousel, pick up, and back to
+// where the drawing was left, with the pen as it was.
+void PlotTimeModel::changePen(std::int32_t pen)
+{
+    if (pen == s_.CurrentPen)
+        return;
+    const std::int32_t resumeX = roundToInt32(s_.PenX);
+    const std::int32_t resumeY = roundToInt32(s_.PenY);
+    const std::int32_t savedStepDelay = s_.StepDelay;
+    const bool resumePenDown = s_.PenIsDown;
+    s_.StepDelay = 1;
+
+    raise();
+    move(s_.StorageX, s_.StorageY);
+    s_.StepDelay = SlowStepDelay;
+    move(s_.StorageX - ParkingOffset, s_.StorageY);
+
+    int turns = pen - s_.CurrentPen;
+    if (turns < 0)
+        turns += PenCount;
+    micros_ += std::int64_t(turns) * CarouselPauseMs * 1000;
+
+    move(s_.StorageX, s_.StorageY);
+    s_.CurrentPen = pen;
+    s_.StepDelay = 1;
+    move(resumeX, resumeY);
+    if (resumePenDown != s_.PenIsDown) {
+        if (resumePenDown)
+            lower();
+        else
+            raise();
+    }
+    s_.StepDelay = savedStepDelay;
+}
+
+std::int64_t plotTimeMs(const std::vector<PlotCommand>& commands, float scale,
+                        const MachineState& start, const Settings& settings)
+{
+    PlotTimeModel model(start, settings);
+    for (const PlotCommand& c : commands)
+        model.execute(c, scale);
+    return model.elapsedMicros() / 1000;
+}
+
+std::vector<std::int64_t> plotTimeline(const std::vector<PlotCommand>& commands, float scale,
+                                       const MachineState& start, const Settings& settings)
+{
+    std::vector<std::int64_t> ends;
+    ends.reserve(commands.size());
+    PlotTimeModel model(start, settings);
+    for (const PlotCommand& c : commands) {
+        model.execute(c, scale);
+        ends.push_back(model.elapsedMicros() / 1000);
+    }
+    return ends;
+}
+
+void RunClock::start(const std::vector<PlotCommand>& commands, float scale, const MachineState& s,
+                     const Settings& settings, std::uint32_t tick)
+{
+    ends_ = plotTimeline(commands, scale, s, settings);
+    running_ = true;
+    startTick_ = tick;
+    commandTick_ = tick;
+    current_ = 0;
+}
+
+void RunClock::commandStarted(std::int64_t i, std::uint32_t tick)
+{
+    current_ = i;
+    commandTick_ = tick;
+}
+
+std::int64_t RunClock::leftMs(std::uint32_t tick) const
+{
+    if (ends_.empty())
+        return 0;
+    const std::size_t n = ends_.size();
+    if (current_ < 1)
+        return ends_.back();
+    if (std::size_t(current_) > n)
+        return 0;
+    const std::int64_t before = current_ >= 2 ? ends_[std::size_t(current_ - 2)] : 0;
+    const std::int64_t own = ends_[std::size_t(current_ - 1)] - before;
+    const std::int64_t spent = std::min<std::int64_t>(std::uint32_t(tick - commandTick_), own);
+    return ends_.back() - before - spent;
+}
+
+} // namespace ductora

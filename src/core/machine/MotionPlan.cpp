@@ -1,0 +1,59 @@
+#include "machine/MotionPlan.h"
+
+#include "common/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ductora {
+
+std::optional<MovePlan> planMove(const MachineState& s, const Settings& settings,
+                                 std::int32_t TargetX, std::int32_t TargetY)
+{
+    const float dx = static_cast<float>(double(TargetX) - double(s.PenX));
+    const float dy = static_cast<float>(double(TargetY) - double(s.PenY));
+    // A distance beyond 32 bits is no move the machine can make: it ends without motion.
+    const std::optional<std::int32_t> units =
+        tryRoundToInt32(std::max(std::abs(double(dx)), std::abs(double(dy))));
+    if (!units)
+        return std::nullopt;
+    std::int32_t g = *units;
+
+    std::int32_t h = 1;
+    if (settings.FastMovement) {
+        if (g == 0)
+            return std::nullopt;
+        h = g > 200 ? 20 : g > 100 ? 10 : g > 50 ? 5 : g > 20 ? 2 : 1;
+    }
+    if (settings.QuickJump && !s.PenIsDown) {
+        g = 1;
+        h = 1;
+    }
+    if (g == 0)
+        return std::nullopt;
+
+    MovePlan plan;
+    plan.ux = static_cast<float>(double(dx) / g);
+    plan.uy = static_cast<float>(double(dy) / g);
+    plan.steps = g / h + (g % h != 0 ? 1 : 0);
+    plan.stride = g % h == 0 ? static_cast<float>(h) : static_cast<float>(double(g) / plan.steps);
+    return plan;
+}
+
+bool advancePen(MachineState& s, const MovePlan& plan, std::int32_t k)
+{
+    const float fromX = s.PenX, fromY = s.PenY;
+    s.PenX = static_cast<float>(double(s.PenX) + double(plan.stride) * plan.ux);
+    s.PenY = static_cast<float>(double(s.PenY) + double(plan.stride) * plan.uy);
+    if (s.PenX > s.BoardWidth)
+        s.PenX = static_cast<float>(s.BoardWidth);
+    if (s.PenY >= s.BoardHeight - 1)
+        s.PenY = static_cast<float>(s.BoardHeight - 1);
+    if (s.PenX < 0)
+        s.PenX = 0;
+    if (s.PenY < 0)
+        s.PenY = 0;
+    return !(s.PenX == fromX && s.PenY == fromY && plan.steps - k > s.BoardWidth);
+}
+
+} // namespace ductora

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "common/Settings.h"
+#include "machine/MachineState.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace ductora {
+
+// The pace of a pen exchange: the holder creeps at SlowStepDelay ms a step between the
+// pick-up point and the parking point ParkingOffset units to its left, and the carousel
+// pauses CarouselPauseMs at every position it turns through.
+constexpr int CarouselPauseMs = 500;
+constexpr int SlowStepDelay = 10;
+constexpr int ParkingOffset = 16;
+
+// How a move to a target is cut into steps: `steps` strides of `stride` units along the unit
+// vector (ux, uy). The window's moves and the plot-time model both follow it, so the time a
+// drawing takes is known before it is plotted.
+struct MovePlan {
+    std::int32_t steps = 0;
+    float stride = 1.0f;
+    float ux = 0.0f;
+    float uy = 0.0f;
+};
+
+// The steps of a move from the pen's position to the target, or nothing when the move makes
+// no step (no distance, or a distance no machine can travel).
+std::optional<MovePlan> planMove(const MachineState& s, const Settings& settings,
+                                 std::int32_t TargetX, std::int32_t TargetY);
+
+// Step k (1 to plan.steps) of the plan: moves PenX and PenY one stride, held on the sheet.
+// False when the move ends after this step because the pen no longer advances: a step that
+// left the pen where it was (held at the sheet's edge, or too small to register) means every
+// later step does the same, and a target far off the sheet would otherwise keep the machine
+// standing still for hours; it waits no longer than a move across the sheet.
+bool advancePen(MachineState& s, const MovePlan& plan, std::int32_t k);
+
+} // namespace ductora

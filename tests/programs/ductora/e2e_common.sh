@@ -1,0 +1,41 @@
+# Shared by the end-to-end scripts, sourced by them: the run under a virtual X server, the
+# program's start and its end by the power-off badge.
+
+# Outside the virtual display: copies the program into a folder of its own, lets the caller's
+# function `e2e_prepare WORK PROGRAM` add what it needs there, and runs the calling script
+# again inside xvfb-run with that copy. Exits with the inner run's status.
+e2e_run_in_xvfb() {
+    local script=$1 program=$2
+    if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+        echo "SKIP: xvfb-run and xdotool are needed"
+        exit 77
+    fi
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    cp "$program" "$work/"
+    e2e_prepare "$work" "$program"
+    DUCTORA_E2E_INSIDE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+        "$script" "$work/$(basename "$program")"
+    exit $?
+}
+
+# Inside: `pid` is the running program, its output in `$folder/run.log`.
+fail() {
+    echo "FAIL: $*"
+    kill "$pid" 2>/dev/null || true
+    echo "--- program output"; cat "$folder/run.log"
+    exit 1
+}
+
+# A click on the power-off badge (34 x 34 at 888, 202) of the console window $1; the program
+# must end, and end well, within ten seconds.
+e2e_turn_off() {
+    sleep 0.5
+    xdotool mousemove --window "$1" 905 219 click 1
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the program is still running 10 s after the logo click"
+    wait "$pid" || fail "the program ended with status $?"
+}
