@@ -154,8 +154,8 @@ void Machine::Move2XY(std::int32_t TargetX, std::int32_t TargetY)
     const std::int32_t n = g / h + (g % h != 0 ? 1 : 0);
     const float r = g % h == 0 ? static_cast<float>(h) : static_cast<float>(double(g) / n);
 
-    const std::int64_t start = host_.clockMicros();
-    const std::int64_t stepMicros = std::int64_t(s.StepDelay) * 1000;
+    const MachineTimeline::Action paced(timeline_);
+    const int delay = s.StepDelay;
     for (std::int32_t k = 1; k <= n; ++k) {
         const float fromX = s.PenX, fromY = s.PenY;
         s.PenX = static_cast<float>(double(s.PenX) + double(r) * ux);
@@ -170,8 +170,7 @@ void Machine::Move2XY(std::int32_t TargetX, std::int32_t TargetY)
             s.PenY = 0;
         motionStep(roundToInt32(double(s.PenX) - s.HotX),
                    roundToInt32(double(s.OriginY) - s.PenY - s.HotY));
-        // Paced against the move's own deadline, so one late wake-up is made up by the next.
-        host_.sleepUntilMicros(start + k * stepMicros);
+        timeline_.sleep(delay);
         // A step that left the pen where it was (held at the sheet's edge, or too small to
         // register) means every later step does the same. A target far off the sheet would
         // otherwise keep the machine standing still for hours; it waits no longer than a
@@ -281,6 +280,7 @@ void Machine::ChangePen(std::int32_t pen)
         return;
 
     ExchangeGuard busy(exchanging_);
+    const MachineTimeline::Action paced(timeline_);
     ++exchanges_;
     s.ResumeX = roundToInt32(s.PenX);
     s.ResumeY = roundToInt32(s.PenY);
@@ -317,7 +317,9 @@ void Machine::ChangePen(std::int32_t pen)
         host_.yieldOnce();
         if (ending())
             return;
-        host_.sleepMs(CarouselPauseMs);
+        timeline_.pause(CarouselPauseMs);
+        if (ending())
+            return;
     }
 
     Move2XY(s.StorageX, s.StorageY);
@@ -351,6 +353,7 @@ void Machine::Release()
     if (state_.CurrentPen == 0)
         return;
     ExchangeGuard busy(exchanging_);
+    const MachineTimeline::Action paced(timeline_);
     RaisePen();
     if (ending())
         return;
@@ -360,6 +363,7 @@ void Machine::Release()
 void Machine::GoHome()
 {
     MachineState& s = state_;
+    const MachineTimeline::Action paced(timeline_);
     s.Drawing = false;
     RaisePen();
     if (ending())

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -568,12 +569,6 @@ void MainWindow::yieldOnce()
         QCoreApplication::processEvents();
 }
 
-void MainWindow::sleepMs(int ms)
-{
-    if (!shuttingDown_)
-        clock_->sleepMs(ms);
-}
-
 std::int64_t MainWindow::clockMicros()
 {
     return clock_->micros();
@@ -581,6 +576,34 @@ std::int64_t MainWindow::clockMicros()
 
 void MainWindow::sleepUntilMicros(std::int64_t deadline)
 {
+    if (!shuttingDown_)
+        clock_->sleepUntilMicros(deadline);
+}
+
+void MainWindow::waitUntilMicros(std::int64_t deadline)
+{
+    if (shuttingDown_)
+        return;
+    if (clock_ != &steadyClock_) {
+        // A test's clock: the events of the moment, then the time moves on at once.
+        QCoreApplication::processEvents();
+        if (!shuttingDown_)
+            clock_->sleepUntilMicros(deadline);
+        return;
+    }
+    const std::int64_t remaining = deadline - clock_->micros();
+    if (remaining <= 0)
+        return;
+    // The window stays live, so that a close request ends the wait at once.
+    QEventLoop loop;
+    QTimer due;
+    due.setSingleShot(true);
+    due.setTimerType(Qt::PreciseTimer);
+    connect(&due, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &MainWindow::shutDown, &loop, &QEventLoop::quit);
+    due.start(int(remaining / 1000));
+    loop.exec();
+    // The timer has whole milliseconds; the deadline is kept to the microsecond.
     if (!shuttingDown_)
         clock_->sleepUntilMicros(deadline);
 }

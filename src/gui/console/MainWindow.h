@@ -68,9 +68,9 @@ public:
     void refreshSheet(const QRect& sheetRect) override;
     void yieldOnce() override;
     bool isShuttingDown() const override { return shuttingDown_; }
-    void sleepMs(int ms) override;
     std::int64_t clockMicros() override;
     void sleepUntilMicros(std::int64_t deadline) override;
+    void waitUntilMicros(std::int64_t deadline) override;
     std::uint32_t tickCount() override;
     void playCue(Cue cue) override;
     void showTitle(const QString& text) override;

@@ -442,7 +442,7 @@ void MachineTest::exchangePaths()
     QCOMPARE(QList<int>(rig.host.carouselPictures.begin(), rig.host.carouselPictures.end()),
              carousel);
     const int pauses =
-        int(std::count(rig.host.plainSleeps.begin(), rig.host.plainSleeps.end(), 500));
+        int(std::count(rig.host.sleeps.begin(), rig.host.sleeps.end(), 500));
     QCOMPARE(pauses, int(carousel.size()));
     QCOMPARE(rig.machine.motionSteps() > before, moves);
     if (!moves)
@@ -539,7 +539,7 @@ void MachineTest::shutdownEndsAnExchange()
     };
     rig.machine.ChangePen(5);
     QCOMPARE(rig.host.carouselPictures.size(), std::size_t(1));
-    QVERIFY(rig.host.plainSleeps.empty());
+    QVERIFY(!rig.host.paceTrace().contains("wait"));
     QVERIFY(!rig.machine.isExchanging());
 }
 
