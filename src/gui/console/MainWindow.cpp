@@ -539,11 +539,10 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::showTarget(std::int32_t x, std::int32_t y)
 {
+    // A move does not return to the event loop before its end: its first frame on the sheet
+    // shows the new target too.
     lposx_->setText(QString::number(x));
     lposy_->setText(QString::number(y));
-    // A move does not return to the event loop before its end; show its target now.
-    lposx_->repaint();
-    lposy_->repaint();
 }
 
 void MainWindow::showCarousel(int picture)
@@ -560,7 +559,16 @@ void MainWindow::showPenButton(int picture)
 
 void MainWindow::refreshSheet(const QRect& sheetRect)
 {
-    board_->repaintSheet(sheetRect);
+    // Steps a millisecond apart come faster than a screen shows them: the steps of one
+    // frame are painted together, and a step is on screen at most a frame after it was
+    // drawn (the event loop paints whatever is left when the move is over).
+    const std::int64_t now = clock_->micros();
+    if (now - lastFrameMicros_ >= FrameMicros) {
+        lastFrameMicros_ = now;
+        board_->repaintSheet(sheetRect); // with every change marked since the last frame
+    } else {
+        board_->updateSheet(sheetRect);
+    }
 }
 
 void MainWindow::yieldOnce()

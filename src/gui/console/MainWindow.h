@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <limits>
 #include <memory>
 
 class QLabel;
@@ -151,6 +152,10 @@ private:
     std::unique_ptr<SheetHandler> sheet_;
     std::unique_ptr<JogPad> jog_;
     QTimer* barTimer_ = nullptr;
+
+    // When the sheet was last painted during a move; the first refresh paints at once.
+    static constexpr std::int64_t FrameMicros = 10'000;
+    std::int64_t lastFrameMicros_ = std::numeric_limits<std::int64_t>::min() / 2;
 
     bool shuttingDown_ = false;
     bool shutDownSent_ = false;
