@@ -85,8 +85,8 @@ int main(int argc, char* argv[])
     std::printf("test drawing: its sleeps add up to %d ms (the renderer's plotMs)\n", plotMs);
     std::printf("round  window wall ms  ratio  ltime     CPU s  CPU %% of a core  audio\n");
     for (int round = 1; round <= rounds; ++round) {
-        // The sheet of the previous round needs no question: it counts as saved.
-        window.machine().state().SheetChanged = false;
+        // Every round from the machine as the renderer starts it: reset, no pen mounted.
+        window.machine().ResetMachine();
         const double cpuBefore = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
