@@ -12,6 +12,9 @@ namespace {
 // What the sink holds ahead of the speaker: a new cue is heard at most this late, and
 // the sound thread may be this late to feed it before the sound breaks up.
 constexpr int BufferMs = 100;
+// A stream that has just started loses its first few milliseconds (about 10 ms with
+// PulseAudio): a cue that starts the sink comes after this much silence.
+constexpr int LeadInMs = 30;
 // A sink left running on silence keeps the sound device awake; it stops when nothing
 // has sounded for this long and starts again with the next cue.
 constexpr int QuietStopMs = 2000;
@@ -65,6 +68,7 @@ void CuePlayer::run(const QAudioFormat& format)
         connect(quiet_, &QTimer::timeout, this, &CuePlayer::stopWhenQuiet);
     }
     if (sink_->state() == QAudio::StoppedState) {
+        stream_->leadIn(format.bytesForDuration(LeadInMs * 1000));
         sink_->start(stream_);
         const QAudio::Error error = sink_->error();
         if (error == QAudio::OpenError || error == QAudio::FatalError) {

@@ -30,6 +30,13 @@ qint64 CueStream::silentBytes() const
     return silent_;
 }
 
+void CueStream::leadIn(qint64 bytes)
+{
+    const QMutexLocker lock(&mutex_);
+    if (position_ == 0)
+        position_ = -bytes;
+}
+
 qint64 CueStream::bytesAvailable() const
 {
     return AlwaysAvailable + QIODevice::bytesAvailable();
@@ -40,14 +47,20 @@ qint64 CueStream::readData(char* data, qint64 maxSize)
     if (maxSize <= 0)
         return 0;
     const QMutexLocker lock(&mutex_);
-    const qint64 fromClip = qMin(maxSize, qint64(clip_.size()) - position_);
-    if (fromClip > 0) {
-        std::memcpy(data, clip_.constData() + position_, size_t(fromClip));
-        position_ += fromClip;
+    std::memset(data, 0, size_t(maxSize));
+    qint64 at = 0;
+    if (position_ < 0) { // the lead-in
+        at = qMin(maxSize, -position_);
+        position_ += at;
     }
-    const qint64 copied = qMax<qint64>(fromClip, 0);
-    std::memset(data + copied, 0, size_t(maxSize - copied));
-    silent_ += maxSize - copied;
+    const qint64 fromClip = qMin(maxSize - at, qint64(clip_.size()) - position_);
+    if (position_ >= 0 && fromClip > 0) {
+        std::memcpy(data + at, clip_.constData() + position_, size_t(fromClip));
+        position_ += fromClip;
+        silent_ = 0;
+    } else if (position_ >= clip_.size()) {
+        silent_ += maxSize - at;
+    }
     return maxSize;
 }
 

@@ -17,6 +17,8 @@ public:
     void play(const QByteArray& samples);
     // Bytes of silence handed out since the last clip ended; 0 while a clip sounds.
     qint64 silentBytes() const;
+    // Puts this much silence before a clip that has not begun to sound.
+    void leadIn(qint64 bytes);
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;

@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 #include "WaveImage.h"
 #include "console/MainWindow.h"
+#include "drawing/SheetHandling.h"
 #include "sound/AudioOutput.h"
 
 #include <QProcess>
@@ -55,7 +56,6 @@ public:
     std::vector<qint16> stop(int ms)
     {
         QTest::qWait(ms);
-        bytes_ += parec_.readAllStandardOutput();
         parec_.terminate();
         parec_.waitForFinished(5000);
         bytes_ += parec_.readAllStandardOutput();
@@ -126,16 +126,28 @@ void HeardCuesTest::init()
 
 void HeardCuesTest::exchangeIsHeard_data()
 {
+    QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("sounds");
-    QTest::newRow("sounds on") << true;
-    QTest::newRow("sounds off") << false;
+    // From the start of one burst to the next, in ms; empty when nothing may be heard.
+    QTest::addColumn<QList<double>>("gaps");
+    // No pen to pen 3: the grip at the store, the 11-step back-off at 10 ms, three
+    // carousel steps half a second apart, the 16-step approach at 10 ms, the grip of the
+    // new pen.
+    QTest::newRow("exchange") << "optPen3" << true << QList<double>{110, 500, 500, 660};
+    QTest::newRow("exchange, sounds off") << "optPen3" << false << QList<double>{};
+    // The click as the sheet is out, 300 ms outside and 396 steps of 1 ms back in, the
+    // clunk as it is back.
+    QTest::newRow("eject") << "eject" << true << QList<double>{696};
+    QTest::newRow("eject, sounds off") << "eject" << false << QList<double>{};
+    // One tick for a step of the jog pad.
+    QTest::newRow("jog step") << "imgCnt5" << true << QList<double>{};
 }
 
-// No pen to pen 3: the grip at the store, three carousel steps half a second apart, the
-// grip of the new pen; with sounds off, nothing at all.
 void HeardCuesTest::exchangeIsHeard()
 {
+    QFETCH(QString, action);
     QFETCH(bool, sounds);
+    QFETCH(QList<double>, gaps);
     TempFolder folder;
     Settings settings;
     settings.SoundsEnabled = sounds;
@@ -146,9 +158,12 @@ void HeardCuesTest::exchangeIsHeard()
 
     Recording recording;
     QVERIFY(recording.start());
-    QTest::mouseClick(window.findChild<QPushButton*>("optPen3"), Qt::LeftButton);
-    QCOMPARE(window.machine().state().CurrentPen, 3);
-    const std::vector<Burst> bursts = burstsIn(recording.stop(400));
+    if (action == QLatin1String("eject"))
+        window.sheetHandler().eject(); // its button is enabled once a run has begun
+    else
+        QTest::mouseClick(window.findChild<QWidget*>(action), Qt::LeftButton);
+    const std::vector<qint16> samples = recording.stop(400);
+    const std::vector<Burst> bursts = burstsIn(samples);
     qInfo("heard: %s", qPrintable(describe(bursts)));
 
     if (!sounds) {
@@ -156,28 +171,31 @@ void HeardCuesTest::exchangeIsHeard()
         return;
     }
     QVERIFY(window.audio().hasOutput());
-    QVERIFY2(bursts.size() >= 5, qPrintable(describe(bursts)));
-    // The last five: grip, carousel, carousel, carousel, grip. From one to the next: the
-    // 11-step back-off at 10 ms, two carousel pauses, the last pause and the 16-step
-    // approach at 10 ms.
-    const std::vector<Burst> heard(bursts.end() - 5, bursts.end());
-    const double expected[] = {110, 500, 500, 660};
-    for (int i = 0; i < 4; ++i) {
-        const double gap = heard[i + 1].startMs - heard[i].startMs;
-        QVERIFY2(std::abs(gap - expected[i]) < 0.25 * expected[i] + 20,
+    const std::size_t expected = std::size_t(gaps.size()) + 1;
+    QVERIFY2(bursts.size() == expected, qPrintable(describe(bursts)));
+    for (qsizetype i = 0; i < gaps.size(); ++i) {
+        const Burst& from = bursts[std::size_t(i)];
+        const Burst& to = bursts[std::size_t(i) + 1];
+        const double gap = to.startMs - from.startMs;
+        QVERIFY2(std::abs(gap - gaps[i]) < 0.25 * gaps[i] + 20,
                  qPrintable(QStringLiteral("burst %1 to %2: %3 ms; heard %4")
                                 .arg(i + 1)
                                 .arg(i + 2)
                                 .arg(gap)
                                 .arg(describe(bursts))));
         // Silence between them: one cue has ended before the next begins.
-        QVERIFY2(heard[i].startMs + heard[i].lengthMs < heard[i + 1].startMs - 20,
-                 qPrintable(describe(bursts)));
+        QVERIFY2(from.startMs + from.lengthMs < to.startMs - 20, qPrintable(describe(bursts)));
     }
-    // The clunk of the carousel lasts longer than the rasp of the grip.
-    for (int i : {1, 2, 3})
-        QVERIFY2(heard[i].lengthMs > heard[0].lengthMs && heard[i].lengthMs > heard[4].lengthMs,
-                 qPrintable(describe(bursts)));
+    if (action == QLatin1String("optPen3")) {
+        // The clunk of the carousel lasts longer than the rasp of the grip.
+        for (int i : {1, 2, 3})
+            QVERIFY2(bursts[std::size_t(i)].lengthMs > bursts[0].lengthMs &&
+                         bursts[std::size_t(i)].lengthMs > bursts[4].lengthMs,
+                     qPrintable(describe(bursts)));
+    } else if (action == QLatin1String("eject")) {
+        // The pen's click going out, the carousel's clunk coming back.
+        QVERIFY2(bursts[1].lengthMs > bursts[0].lengthMs, qPrintable(describe(bursts)));
+    }
 }
 
 // A long tone keeps sounding while the GUI thread sleeps, and the next cue cuts it off.
