@@ -149,6 +149,8 @@ void MainWindow::setQuestions(OperatorQuestions* questions)
 void MainWindow::setClock(MachineClock* clock)
 {
     clock_ = clock ? clock : &steadyClock_;
+    // Times of another clock do not compare: the next refresh paints at once.
+    lastFrameMicros_ = NoFrameYet;
 }
 
 void MainWindow::buildSheetAndFrame()

@@ -155,7 +155,8 @@ private:
 
     // When the sheet was last painted during a move; the first refresh paints at once.
     static constexpr std::int64_t FrameMicros = 10'000;
-    std::int64_t lastFrameMicros_ = std::numeric_limits<std::int64_t>::min() / 2;
+    static constexpr std::int64_t NoFrameYet = std::numeric_limits<std::int64_t>::min() / 2;
+    std::int64_t lastFrameMicros_ = NoFrameYet;
 
     bool shuttingDown_ = false;
     bool shutDownSent_ = false;

@@ -503,6 +503,9 @@ void TestMainWindow::refreshPaintsOnlyTheChange()
     Console c;
     c.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+    // Time as the machine sees it, a millisecond a step, so that frames fall where they must.
+    VirtualClock clock;
+    c.window.setClock(&clock);
     QWidget* board = c.get("board");
     PaintRecorder painted(board);
 
@@ -512,15 +515,15 @@ void TestMainWindow::refreshPaintsOnlyTheChange()
     QCOMPARE(painted.regions.first(), QRegion(12, 22, 5, 6));
 
     // A manual move of 15 strides of 20 units, a millisecond apart: the steps reach the
-    // screen a frame (10 ms) at a time, each frame only the strips under the carriage that
-    // changed, never the sheet; what is left at the end, the event loop paints.
+    // screen a frame (10 ms) at a time, the 11th step's frame with the ten before it, and
+    // the event loop paints the last four when the move is over. Each frame holds only the
+    // strips under the carriage that changed, never the sheet.
     painted.regions.clear();
     c.get<QLineEdit>("txMX")->setText("300");
     c.get<QLineEdit>("txMY")->setText("200");
     c.click("btnMan");
     QTest::qWait(20);
-    QVERIFY2(painted.regions.size() >= 2 && painted.regions.size() <= 3,
-             qPrintable(QString::number(painted.regions.size())));
+    QCOMPARE(painted.regions.size(), 2);
     QRegion all;
     for (const QRegion& r : painted.regions) {
         all += r;
