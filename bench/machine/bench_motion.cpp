@@ -32,6 +32,7 @@ public:
         else
             RecordingHost::sleepUntilMicros(deadline);
     }
+    void waitUntilMicros(std::int64_t deadline) override { sleepUntilMicros(deadline); }
     SheetView view;
 
 private:

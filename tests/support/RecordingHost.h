@@ -22,9 +22,9 @@ public:
     void refreshSheet(const QRect& sheetRect) override;
     void yieldOnce() override;
     bool isShuttingDown() const override { return shuttingDown; }
-    void sleepMs(int ms) override;
     std::int64_t clockMicros() override { return time.micros(); }
     void sleepUntilMicros(std::int64_t deadline) override;
+    void waitUntilMicros(std::int64_t deadline) override;
     std::uint32_t tickCount() override;
     void playCue(Cue cue) override;
     void showTitle(const QString& text) override { title = text; }
@@ -39,7 +39,17 @@ public:
     VirtualClock time;
     std::uint32_t tickBase = 0;
     std::int64_t sleptMicros = 0;
-    std::vector<int> plainSleeps; // every sleepMs request, in order
+    std::vector<int> sleeps; // every sleep and wait, as long as the clock ran it, in ms
+
+    // What the machine did when, on the virtual clock: targets, cues, sleeps and waits.
+    struct Moment {
+        std::int64_t micros;
+        QString what;
+    };
+    std::vector<Moment> moments;
+    // The moments as text, in ms from `since`; a row of sleeps of one length is written
+    // once as "count×length", e.g. "0 →797,27 | 0 25×1 | 25 grip | 25 wait 500".
+    QString paceTrace(std::int64_t since = 0) const;
 
     bool shuttingDown = false;
     // Runs inside every yield, as another handler would.
@@ -64,6 +74,7 @@ public:
 
     // Cues as text, e.g. "grip,grip,carousel"; handy in data tables.
     QString cueNames() const;
+    static QString cueName(Cue cue);
     std::int64_t sleptMs() const { return sleptMicros / 1000; }
 };
 

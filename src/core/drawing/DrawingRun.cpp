@@ -44,6 +44,7 @@ void DrawIt(Machine& machine)
     if (s.Drawing || machine.isExchanging())
         return;
 
+    const MachineTimeline::Action paced(machine.timeline());
     s.SheetChanged = true;
     s.StepDelay = 1;
     s.Drawing = true;

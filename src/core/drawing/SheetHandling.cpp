@@ -84,7 +84,7 @@ bool SheetHandler::slide(int dx)
         if (ending())
             return false;
         host.slideSheet(dx);
-        host.sleepMs(SlideStepMs);
+        machine_.timeline().sleep(SlideStepMs);
         host.yieldOnce();
     }
     return !ending();
@@ -93,6 +93,7 @@ bool SheetHandler::slide(int dx)
 void SheetHandler::slideOutAndBack()
 {
     const SlideGuard guard(slidesGoing_);
+    const MachineTimeline::Action paced(machine_.timeline());
     MachineHost& host = machine_.host();
     if (!slide(-SlidePixels))
         return;
@@ -100,7 +101,7 @@ void SheetHandler::slideOutAndBack()
         host.playCue(CuePenUpDown);
     // Blank save-unders too, so that a jog during the slide back brings no old ink back.
     machine_.clearSheetForRun(machine_.sheet().backgroundColor());
-    host.sleepMs(OutsidePauseMs);
+    machine_.timeline().pause(OutsidePauseMs);
     if (!slide(SlidePixels))
         return;
     if (machine_.settings().SoundsEnabled)

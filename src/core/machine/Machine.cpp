@@ -135,14 +135,13 @@ void Machine::Move2XY(std::int32_t TargetX, std::int32_t TargetY)
     if (!plan)
         return;
 
-    const std::int64_t start = host_.clockMicros();
-    const std::int64_t stepMicros = std::int64_t(s.StepDelay) * 1000;
+    const MachineTimeline::Action paced(timeline_);
+    const int delay = s.StepDelay;
     for (std::int32_t k = 1; k <= plan->steps; ++k) {
         const bool advancing = advancePen(s, *plan, k);
         motionStep(roundToInt32(double(s.PenX) - s.HotX),
                    roundToInt32(double(s.OriginY) - s.PenY - s.HotY));
-        // Paced against the move's own deadline, so one late wake-up is made up by the next.
-        host_.sleepUntilMicros(start + k * stepMicros);
+        timeline_.sleep(delay);
         if (!advancing)
             break;
     }
@@ -248,6 +247,7 @@ void Machine::ChangePen(std::int32_t pen)
         return;
 
     ExchangeGuard busy(exchanging_);
+    const MachineTimeline::Action paced(timeline_);
     ++exchanges_;
     s.ResumeX = roundToInt32(s.PenX);
     s.ResumeY = roundToInt32(s.PenY);
@@ -284,7 +284,9 @@ void Machine::ChangePen(std::int32_t pen)
         host_.yieldOnce();
         if (ending())
             return;
-        host_.sleepMs(CarouselPauseMs);
+        timeline_.pause(CarouselPauseMs);
+        if (ending())
+            return;
     }
 
     Move2XY(s.StorageX, s.StorageY);
@@ -318,6 +320,7 @@ void Machine::Release()
     if (state_.CurrentPen == 0)
         return;
     ExchangeGuard busy(exchanging_);
+    const MachineTimeline::Action paced(timeline_);
     RaisePen();
     if (ending())
         return;
@@ -327,6 +330,7 @@ void Machine::Release()
 void Machine::GoHome()
 {
     MachineState& s = state_;
+    const MachineTimeline::Action paced(timeline_);
     s.Drawing = false;
     RaisePen();
     if (ending())

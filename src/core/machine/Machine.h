@@ -5,6 +5,7 @@
 #include "machine/MachineHost.h"
 #include "machine/MachinePictures.h"
 #include "machine/MachineState.h"
+#include "machine/MachineTimeline.h"
 #include "machine/Sheet.h"
 #include "settings/ProgramFolders.h"
 
@@ -62,6 +63,8 @@ public:
     Sheet& sheet() { return sheet_; }
     const Sheet& sheet() const { return sheet_; }
     MachineHost& host() { return host_; }
+    // The one timeline of whatever the machine does now.
+    MachineTimeline& timeline() { return timeline_; }
     Settings& settings() { return settings_; }
     DrawingDocument& drawing() { return drawing_; }
     const MachinePictures& pictures() const { return pictures_; }
@@ -90,6 +93,7 @@ private:
     bool ending() const { return host_.isShuttingDown(); }
 
     MachineHost& host_;
+    MachineTimeline timeline_{host_};
     Settings& settings_;
     DrawingDocument& drawing_;
     MachinePictures pictures_;

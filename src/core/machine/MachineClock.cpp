@@ -18,12 +18,6 @@ void SteadyClock::sleepUntilMicros(std::int64_t deadline)
         std::chrono::steady_clock::time_point(std::chrono::microseconds(deadline)));
 }
 
-void SteadyClock::sleepMs(int ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 std::uint32_t SteadyClock::tickCount()
 {
     return static_cast<std::uint32_t>(micros() / 1000);

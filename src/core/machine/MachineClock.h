@@ -12,7 +12,6 @@ public:
     virtual ~MachineClock() = default;
     virtual std::int64_t micros() = 0;
     virtual void sleepUntilMicros(std::int64_t deadline) = 0;
-    virtual void sleepMs(int ms) = 0;
     // Milliseconds, wrapping at 2^32.
     virtual std::uint32_t tickCount() = 0;
 };
@@ -21,7 +20,6 @@ class SteadyClock final : public MachineClock {
 public:
     std::int64_t micros() override;
     void sleepUntilMicros(std::int64_t deadline) override;
-    void sleepMs(int ms) override;
     std::uint32_t tickCount() override;
 };
 
@@ -32,11 +30,6 @@ public:
     {
         if (deadline > now)
             now = deadline;
-    }
-    void sleepMs(int ms) override
-    {
-        if (ms > 0)
-            now += std::int64_t(ms) * 1000;
     }
     std::uint32_t tickCount() override { return static_cast<std::uint32_t>(now / 1000); }
 

@@ -30,10 +30,13 @@ public:
     // True once the program is ending: every loop that yields stops at its next look.
     virtual bool isShuttingDown() const = 0;
 
-    virtual void sleepMs(int ms) = 0;
-    // A monotonic clock for pacing moves against a deadline, in microseconds.
+    // A monotonic clock for pacing the machine against a deadline, in microseconds.
     virtual std::int64_t clockMicros() = 0;
+    // Sleep until the deadline; no event is handled meanwhile.
     virtual void sleepUntilMicros(std::int64_t deadline) = 0;
+    // Wait until the deadline with pending events handled meanwhile; return at once when
+    // the program is ending.
+    virtual void waitUntilMicros(std::int64_t deadline) = 0;
     // The millisecond tick counter; it wraps at 2^32.
     virtual std::uint32_t tickCount() = 0;
 

@@ -33,16 +33,30 @@ bool clipTransfer(const QImage& dst, int& dx, int& dy, const QImage& src, int& s
 
 constexpr QRgb ColourBits = 0x00FFFFFF;
 
+// Row y of an image as pixels. The rows are found from the image's bits once per transfer:
+// QImage::scanLine checks for sharing at every call, which a strip of the full sheet height
+// pays hundreds of times a step.
+QRgb* row(uchar* bits, qsizetype stride, int y)
+{
+    return reinterpret_cast<QRgb*>(bits + stride * y);
+}
+const QRgb* row(const uchar* bits, qsizetype stride, int y)
+{
+    return reinterpret_cast<const QRgb*>(bits + stride * y);
+}
+
 } // namespace
 
 void copyBlock(QImage& dst, int dx, int dy, const QImage& src, int sx, int sy, int w, int h)
 {
     if (!clipTransfer(dst, dx, dy, src, sx, sy, w, h))
         return;
+    uchar* to = dst.bits();
+    const uchar* from = src.constBits();
+    const qsizetype toStride = dst.bytesPerLine(), fromStride = src.bytesPerLine();
     for (int j = 0; j < h; ++j) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(src.constScanLine(sy + j)) + sx;
-        QRgb* to = reinterpret_cast<QRgb*>(dst.scanLine(dy + j)) + dx;
-        std::copy(from, from + w, to);
+        const QRgb* f = row(from, fromStride, sy + j) + sx;
+        std::copy(f, f + w, row(to, toStride, dy + j) + dx);
     }
 }
 
@@ -63,14 +77,17 @@ void TransparentBlit(QImage& DestSurface, const QImage& BackSurface, const QImag
     if (!clipTransfer(DestSurface, dx, dy, SpriteSurface, sx, sy, w, h))
         return;
     const bool sameBack = &DestSurface == &BackSurface;
+    uchar* destBits = DestSurface.bits();
+    const uchar* spriteBits = SpriteSurface.constBits();
+    const uchar* backBits = BackSurface.constBits();
+    const qsizetype destStride = DestSurface.bytesPerLine();
+    const qsizetype spriteStride = SpriteSurface.bytesPerLine();
+    const qsizetype backStride = BackSurface.bytesPerLine();
     for (int j = 0; j < h; ++j) {
-        const QRgb* sprite =
-            reinterpret_cast<const QRgb*>(SpriteSurface.constScanLine(sy + j)) + sx;
-        QRgb* dest = reinterpret_cast<QRgb*>(DestSurface.scanLine(dy + j)) + dx;
+        const QRgb* sprite = row(spriteBits, spriteStride, sy + j) + sx;
+        QRgb* dest = row(destBits, destStride, dy + j) + dx;
         const bool backRow = sameBack || (dy + j < BackSurface.height());
-        const QRgb* back = sameBack || !backRow
-                               ? nullptr
-                               : reinterpret_cast<const QRgb*>(BackSurface.constScanLine(dy + j));
+        const QRgb* back = sameBack || !backRow ? nullptr : row(backBits, backStride, dy + j);
         for (int i = 0; i < w; ++i) {
             if ((sprite[i] & ColourBits) != transparent)
                 dest[i] = sprite[i];

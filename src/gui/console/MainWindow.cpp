@@ -164,6 +164,8 @@ void MainWindow::setQuestions(OperatorQuestions* questions)
 void MainWindow::setClock(MachineClock* clock)
 {
     clock_ = clock ? clock : &steadyClock_;
+    // Times of another clock do not compare: the next refresh paints at once.
+    lastFrameMicros_ = NoFrameYet;
 }
 
 void MainWindow::buildSheetAndFrame()
@@ -643,11 +645,10 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::showTarget(std::int32_t x, std::int32_t y)
 {
+    // A move does not return to the event loop before its end: its first frame on the sheet
+    // shows the new target too.
     lposx_->setText(QString::number(x));
     lposy_->setText(QString::number(y));
-    // A move does not return to the event loop before its end; show its target now.
-    lposx_->repaint();
-    lposy_->repaint();
 }
 
 void MainWindow::showCarousel(int picture)
@@ -664,7 +665,16 @@ void MainWindow::showPenButton(int picture)
 
 void MainWindow::refreshSheet(const QRect& sheetRect)
 {
-    board_->repaintSheet(sheetRect);
+    // Steps a millisecond apart come faster than a screen shows them: the steps of one
+    // frame are painted together, and a step is on screen at most a frame after it was
+    // drawn (the event loop paints whatever is left when the move is over).
+    const std::int64_t now = clock_->micros();
+    if (now - lastFrameMicros_ >= FrameMicros) {
+        lastFrameMicros_ = now;
+        board_->repaintSheet(sheetRect); // with every change marked since the last frame
+    } else {
+        board_->updateSheet(sheetRect);
+    }
 }
 
 void MainWindow::yieldOnce()
@@ -674,12 +684,6 @@ void MainWindow::yieldOnce()
         QCoreApplication::processEvents();
 }
 
-void MainWindow::sleepMs(int ms)
-{
-    if (!shuttingDown_)
-        clock_->sleepMs(ms);
-}
-
 std::int64_t MainWindow::clockMicros()
 {
     return clock_->micros();
@@ -687,6 +691,34 @@ std::int64_t MainWindow::clockMicros()
 
 void MainWindow::sleepUntilMicros(std::int64_t deadline)
 {
+    if (!shuttingDown_)
+        clock_->sleepUntilMicros(deadline);
+}
+
+void MainWindow::waitUntilMicros(std::int64_t deadline)
+{
+    if (shuttingDown_)
+        return;
+    if (clock_ != &steadyClock_) {
+        // A test's clock: the events of the moment, then the time moves on at once.
+        QCoreApplication::processEvents();
+        if (!shuttingDown_)
+            clock_->sleepUntilMicros(deadline);
+        return;
+    }
+    const std::int64_t remaining = deadline - clock_->micros();
+    if (remaining <= 0)
+        return;
+    // The window stays live, so that a close request ends the wait at once.
+    QEventLoop loop;
+    QTimer due;
+    due.setSingleShot(true);
+    due.setTimerType(Qt::PreciseTimer);
+    connect(&due, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &MainWindow::shutDown, &loop, &QEventLoop::quit);
+    due.start(int(remaining / 1000));
+    loop.exec();
+    // The timer has whole milliseconds; the deadline is kept to the microsecond.
     if (!shuttingDown_)
         clock_->sleepUntilMicros(deadline);
 }

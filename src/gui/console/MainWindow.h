@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <limits>
 #include <memory>
 
 class QLabel;
@@ -77,9 +78,9 @@ public:
     void refreshSheet(const QRect& sheetRect) override;
     void yieldOnce() override;
     bool isShuttingDown() const override { return shuttingDown_; }
-    void sleepMs(int ms) override;
     std::int64_t clockMicros() override;
     void sleepUntilMicros(std::int64_t deadline) override;
+    void waitUntilMicros(std::int64_t deadline) override;
     std::uint32_t tickCount() override;
     void playCue(Cue cue) override;
     void showTitle(const QString& text) override;
@@ -171,6 +172,10 @@ private:
     MachinePictures factoryPictures_; // the pictures as made, in the factory pen colours
     RunClock runClock_;
     std::int64_t shownSecond_ = -1; // of the run's clock, on the panel
+    // When the sheet was last painted during a move; the first refresh paints at once.
+    static constexpr std::int64_t FrameMicros = 10'000;
+    static constexpr std::int64_t NoFrameYet = std::numeric_limits<std::int64_t>::min() / 2;
+    std::int64_t lastFrameMicros_ = NoFrameYet;
 
     bool shuttingDown_ = false;
     bool shutDownSent_ = false;

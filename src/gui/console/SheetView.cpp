@@ -26,12 +26,24 @@ void SheetView::setSheetImage(const QImage* image)
     update();
 }
 
-void SheetView::repaintSheet(const QRect& sheetRect)
+QRect SheetView::onWidget(const QRect& sheetRect) const
 {
     const QRect inner = contentsRect();
-    const QRect onWidget = sheetRect.translated(inner.topLeft()) & inner;
-    if (!onWidget.isEmpty())
-        repaint(onWidget);
+    return sheetRect.translated(inner.topLeft()) & inner;
+}
+
+void SheetView::repaintSheet(const QRect& sheetRect)
+{
+    const QRect r = onWidget(sheetRect);
+    if (!r.isEmpty())
+        repaint(r);
+}
+
+void SheetView::updateSheet(const QRect& sheetRect)
+{
+    const QRect r = onWidget(sheetRect);
+    if (!r.isEmpty())
+        update(r);
 }
 
 void SheetView::paintEvent(QPaintEvent* event)

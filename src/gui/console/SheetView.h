@@ -16,13 +16,18 @@ public:
     // The image lives in the machine; the view only reads it.
     void setSheetImage(const QImage* image);
 
-    // Shows these sheet pixels now, without waiting for the event loop.
+    // Shows these sheet pixels now, without waiting for the event loop, together with
+    // every change marked before.
     void repaintSheet(const QRect& sheetRect);
+    // Marks these sheet pixels changed; they are shown with the next repaint.
+    void updateSheet(const QRect& sheetRect);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect onWidget(const QRect& sheetRect) const;
+
     const QImage* image_ = nullptr;
 };
 

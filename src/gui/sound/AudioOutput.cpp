@@ -1,8 +1,9 @@
 #include "sound/AudioOutput.h"
 
+#include "sound/CuePlayer.h"
+
 #include <QApplication>
 #include <QAudioDevice>
-#include <QAudioSink>
 #include <QFile>
 #include <QMediaDevices>
 #include <QtEndian>
@@ -12,10 +13,6 @@
 namespace ductora {
 
 namespace {
-
-// One line about a missing audio output is enough for the whole run, however many
-// consoles come and go.
-bool reportedSilence = false;
 
 void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -72,12 +69,24 @@ bool parseWave(const QByteArray& image, QAudioFormat& format, QByteArray& sample
 AudioOutput::AudioOutput(QString soundFolder, QObject* parent)
     : QObject(parent), soundFolder_(std::move(soundFolder)), beep_([] { QApplication::beep(); })
 {
+    soundThread_.setObjectName(QStringLiteral("sound"));
 }
 
 AudioOutput::~AudioOutput()
 {
-    if (sink_)
-        sink_->stop();
+    if (!player_)
+        return;
+    // The sink goes where it was made, on the sound thread.
+    CuePlayer* player = player_;
+    QMetaObject::invokeMethod(
+        player, [player] { delete player; }, Qt::BlockingQueuedConnection);
+    soundThread_.quit();
+    soundThread_.wait();
+}
+
+bool AudioOutput::hasOutput() const
+{
+    return !(probed_ && !player_) && !(player_ && player_->failed());
 }
 
 const AudioOutput::Clip& AudioOutput::clip(int cue)
@@ -108,34 +117,18 @@ void AudioOutput::PlayCue(int cue)
     if (!c.playable || !ensureOutput())
         return;
 
-    // The newest cue replaces the one still sounding.
-    if (sink_)
-        sink_->stop();
-    if (!sink_ || sinkFormat_ != c.format) {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) {
-            goSilent("no audio output");
-            return;
-        }
-        sink_ = std::make_unique<QAudioSink>(device, c.format);
-        sinkFormat_ = c.format;
-    }
-    playing_.close();
-    playing_.setData(c.samples);
-    playing_.open(QIODevice::ReadOnly);
-    sink_->start(&playing_);
-    const QAudio::Error error = sink_->error();
-    if (error == QAudio::OpenError || error == QAudio::FatalError) {
-        goSilent("the audio output does not work");
-        return;
-    }
+    // The newest cue replaces the one still sounding; the sound thread only has to make
+    // sure its sink runs, and the GUI thread goes on at once.
+    player_->stream().play(c.samples);
+    CuePlayer* player = player_;
+    const QAudioFormat format = c.format;
+    QMetaObject::invokeMethod(
+        player, [player, format] { player->run(format); }, Qt::QueuedConnection);
     lastStarted_ = cue;
 }
 
 bool AudioOutput::ensureOutput()
 {
-    if (silent_)
-        return false;
     if (!probed_) {
         probed_ = true;
         // The sound system's own complaints when there is no server would add lines of
@@ -144,24 +137,14 @@ bool AudioOutput::ensureOutput()
         const bool none = QMediaDevices::defaultAudioOutput().isNull();
         qInstallMessageHandler(previous);
         if (none) {
-            goSilent("no audio output");
+            reportSilence("no audio output");
             return false;
         }
+        player_ = new CuePlayer;
+        player_->moveToThread(&soundThread_);
+        soundThread_.start();
     }
-    return true;
-}
-
-void AudioOutput::goSilent(const char* why)
-{
-    silent_ = true;
-    if (sink_) {
-        sink_->stop();
-        sink_.reset();
-    }
-    if (!reportedSilence) {
-        reportedSilence = true;
-        qWarning("Ductora: %s; the machine's sounds stay off for this run.", why);
-    }
+    return player_ && !player_->failed();
 }
 
 } // namespace ductora

@@ -3,21 +3,24 @@
 #include "machine/Cue.h"
 
 #include <QAudioFormat>
-#include <QBuffer>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QThread>
 
 #include <array>
 #include <functional>
-#include <memory>
-
-class QAudioSink;
 
 namespace ductora {
 
+class CuePlayer;
+
 // The machine's loudspeaker: plays the embedded cue clips without waiting, a new cue
 // cutting off the one that is still sounding. Callers decide whether sounds are on.
+//
+// The GUI thread sleeps inside moves and pen exchanges, so the sound is fed from a thread
+// of its own: the audio sink lives there, with its own event loop, and reads the cue from
+// a stream that the GUI thread only swaps.
 class AudioOutput : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +37,7 @@ public:
     void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
     // False once the program knows it has no audio output for this run.
-    bool hasOutput() const { return !silent_; }
+    bool hasOutput() const;
     // The cue that was handed to the output last, 0 for none.
     int lastCueStarted() const { return lastStarted_; }
 
@@ -49,16 +52,13 @@ private:
 
     const Clip& clip(int cue);
     bool ensureOutput();
-    void goSilent(const char* why);
 
     QString soundFolder_;
     std::array<Clip, 4> clips_;
     std::function<void()> beep_;
-    std::unique_ptr<QAudioSink> sink_;
-    QAudioFormat sinkFormat_;
-    QBuffer playing_;
+    QThread soundThread_;
+    CuePlayer* player_ = nullptr; // lives on soundThread_
     bool probed_ = false;
-    bool silent_ = false;
     int lastStarted_ = 0;
 };
 

@@ -6,12 +6,6 @@ namespace ductora {
 
 RenderHost::RenderHost(bool paced) : paced_(paced), realStart_(std::chrono::steady_clock::now()) {}
 
-void RenderHost::sleepMs(int ms)
-{
-    time_.sleepMs(ms);
-    keepPace();
-}
-
 void RenderHost::sleepUntilMicros(std::int64_t deadline)
 {
     time_.sleepUntilMicros(deadline);

@@ -21,9 +21,9 @@ public:
     void refreshSheet(const QRect&) override {}
     void yieldOnce() override {}
     bool isShuttingDown() const override { return false; }
-    void sleepMs(int ms) override;
     std::int64_t clockMicros() override { return time_.micros(); }
     void sleepUntilMicros(std::int64_t deadline) override;
+    void waitUntilMicros(std::int64_t deadline) override { sleepUntilMicros(deadline); }
     std::uint32_t tickCount() override { return time_.tickCount(); }
     void playCue(Cue) override {}
     void showTitle(const QString&) override {}

@@ -196,7 +196,7 @@ void SheetHandlingTest::eject()
     QCOMPARE(rig.host.slides, 2 * SlideSteps);
     QCOMPARE(rig.host.minOffset, SlideOut);
     QCOMPARE(rig.host.yields, 2 * SlideSteps);
-    QCOMPARE(rig.host.plainSleeps, ejectSleeps());
+    QCOMPARE(rig.host.sleeps, ejectSleeps());
     // The sheet goes out with its drawing, comes back clean, and only then the reset.
     const QStringList cues = {QStringLiteral("pen@%1 ink House").arg(SlideOut),
                               "carousel@0 blank House"};

@@ -77,6 +77,10 @@ private slots:
     void cueOrder_data();
     void cueOrder();
     void deferredSpritesGiveTheSameSheet();
+    void spritePlacementAtHalves_data();
+    void spritePlacementAtHalves();
+    void resumePointAtHalves_data();
+    void resumePointAtHalves();
 };
 
 void MachineTest::geometryFromTheLayout_data()
@@ -441,8 +445,7 @@ void MachineTest::exchangePaths()
     QCOMPARE(rig.state().CurrentPen, finalPen);
     QCOMPARE(QList<int>(rig.host.carouselPictures.begin(), rig.host.carouselPictures.end()),
              carousel);
-    const int pauses =
-        int(std::count(rig.host.plainSleeps.begin(), rig.host.plainSleeps.end(), 500));
+    const int pauses = int(std::count(rig.host.sleeps.begin(), rig.host.sleeps.end(), 500));
     QCOMPARE(pauses, int(carousel.size()));
     QCOMPARE(rig.machine.motionSteps() > before, moves);
     if (!moves)
@@ -539,7 +542,7 @@ void MachineTest::shutdownEndsAnExchange()
     };
     rig.machine.ChangePen(5);
     QCOMPARE(rig.host.carouselPictures.size(), std::size_t(1));
-    QVERIFY(rig.host.plainSleeps.empty());
+    QVERIFY(!rig.host.paceTrace().contains("wait"));
     QVERIFY(!rig.machine.isExchanging());
 }
 
@@ -663,6 +666,93 @@ void MachineTest::deferredSpritesGiveTheSameSheet()
     const QImage deferred = plot(true);
     QVERIFY(countColour(stepwise, toQRgb(DefaultPenColors[5])) > 600);
     QCOMPARE(deferred, stepwise);
+}
+
+namespace {
+
+// Writes down, at every refresh of a step, where the empty holder's carriage block (the
+// test picture's 8 x 12 block at (7, 10), in its carriage colour) stands on the sheet.
+class CarriageWatcher : public RecordingHost {
+public:
+    const QImage* sheet = nullptr;
+    QStringList corners;
+
+    void refreshSheet(const QRect& rect) override
+    {
+        RecordingHost::refreshSheet(rect);
+        if (!sheet)
+            return;
+        const QRgb carriage = qRgb(40, 60, 200);
+        for (int y = 0; y < sheet->height(); ++y)
+            for (int x = 0; x < sheet->width(); ++x)
+                if (sheet->pixel(x, y) == carriage) {
+                    corners << QStringLiteral("%1,%2").arg(x).arg(y);
+                    return;
+                }
+        corners << QStringLiteral("none");
+    }
+};
+
+} // namespace
+
+void MachineTest::spritePlacementAtHalves_data()
+{
+    QTest::addColumn<int>("targetX");
+    QTest::addColumn<int>("targetY");
+    QTest::addColumn<QStringList>("corners");
+    // From (100, 100), ten steps of half a unit on one axis: the sprite's column is
+    // PenX - 26 and its row 558 - PenY - 16, each rounded with halves to even; the carriage
+    // block lies 7 columns and 10 rows into the sprite.
+    QTest::newRow("Y in halves") << 110 << 105
+                                 << QStringList{"82,452", "83,451", "84,450", "85,450", "86,450",
+                                                "87,449", "88,448", "89,448", "90,448", "91,447"};
+    QTest::newRow("X in halves") << 105 << 110
+                                 << QStringList{"81,451", "82,450", "83,449", "83,448", "83,447",
+                                                "84,446", "85,445", "85,444", "85,443", "86,442"};
+}
+
+void MachineTest::spritePlacementAtHalves()
+{
+    QFETCH(int, targetX);
+    QFETCH(int, targetY);
+    QFETCH(QStringList, corners);
+    BasicMachineRig<CarriageWatcher> rig;
+    rig.settings.FastMovement = false;
+    rig.machine.Move2XY(100, 100);
+    rig.host.sheet = &rig.machine.sheet().image();
+    rig.machine.Move2XY(targetX, targetY);
+    QCOMPARE(rig.host.corners, corners);
+}
+
+void MachineTest::resumePointAtHalves_data()
+{
+    QTest::addColumn<float>("penX");
+    QTest::addColumn<float>("penY");
+    QTest::addColumn<int>("resumeX");
+    QTest::addColumn<int>("resumeY");
+    QTest::newRow("100.5, 201.5") << 100.5f << 201.5f << 100 << 202;
+    QTest::newRow("101.5, 200.5") << 101.5f << 200.5f << 102 << 200;
+    QTest::newRow("2.5, 3.5") << 2.5f << 3.5f << 2 << 4;
+    QTest::newRow("just under a half") << 100.49999f << 0.5f << 100 << 0;
+}
+
+// An exchange in a run comes back to the point it left, rounded with halves to even.
+void MachineTest::resumePointAtHalves()
+{
+    QFETCH(float, penX);
+    QFETCH(float, penY);
+    QFETCH(int, resumeX);
+    QFETCH(int, resumeY);
+    MachineRig rig;
+    rig.machine.ChangePen(1);
+    rig.state().PenX = penX;
+    rig.state().PenY = penY;
+    rig.state().Drawing = true;
+    rig.machine.ChangePen(2);
+    QCOMPARE(rig.state().ResumeX, resumeX);
+    QCOMPARE(rig.state().ResumeY, resumeY);
+    QCOMPARE(rig.state().PenX, float(resumeX));
+    QCOMPARE(rig.state().PenY, float(resumeY));
 }
 
 QTEST_GUILESS_MAIN(MachineTest)

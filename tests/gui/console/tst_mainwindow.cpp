@@ -503,6 +503,9 @@ void TestMainWindow::refreshPaintsOnlyTheChange()
     Console c;
     c.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+    // Time as the machine sees it, a millisecond a step, so that frames fall where they must.
+    VirtualClock clock;
+    c.window.setClock(&clock);
     QWidget* board = c.get("board");
     PaintRecorder painted(board);
 
@@ -511,16 +514,26 @@ void TestMainWindow::refreshPaintsOnlyTheChange()
     QCOMPARE(painted.regions.size(), 1);
     QCOMPARE(painted.regions.first(), QRegion(12, 22, 5, 6));
 
-    // A manual move repaints the strip under the carriage at every step, not the sheet.
+    // A manual move of 15 strides of 20 units, a millisecond apart: the steps reach the
+    // screen a frame (10 ms) at a time, the 11th step's frame with the ten before it, and
+    // the event loop paints the last four when the move is over. Each frame holds only the
+    // strips under the carriage that changed, never the sheet.
     painted.regions.clear();
     c.get<QLineEdit>("txMX")->setText("300");
     c.get<QLineEdit>("txMY")->setText("200");
     c.click("btnMan");
-    QVERIFY(painted.regions.size() >= 10); // 15 strides of 20 units
-    for (const QRegion& r : painted.regions)
-        QVERIFY2(
-            r.boundingRect().width() < 100,
-            qPrintable(QString("a step repainted %1 pixels across").arg(r.boundingRect().width())));
+    QTest::qWait(20);
+    QCOMPARE(painted.regions.size(), 2);
+    QRegion all;
+    for (const QRegion& r : painted.regions) {
+        all += r;
+        QVERIFY2(r.boundingRect().width() < 300,
+                 qPrintable(
+                     QString("a frame repainted %1 pixels across").arg(r.boundingRect().width())));
+    }
+    // Every position of the carriage from its start to its end was painted.
+    QVERIFY(all.contains(QRect(2 + 300 - 26 + 7, 2, 8, 559)));
+    QVERIFY(all.contains(QRect(2 + 7, 2, 8, 559)));
 }
 
 void TestMainWindow::runButtons()

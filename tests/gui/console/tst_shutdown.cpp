@@ -5,6 +5,7 @@
 #include "ConsoleRig.h"
 #include "FactorySettingsFile.h"
 #include "console/MainWindow.h"
+#include "drawing/SheetHandling.h"
 #include "machine/MachineClock.h"
 #include "settings/SettingsFile.h"
 #include "startup/StartProgram.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -157,6 +159,8 @@ private slots:
     void dialogCloseBoxIsCancel();
     void startProgramEndsItsEventLoop_data();
     void startProgramEndsItsEventLoop();
+    void closeCutsAPauseShort_data();
+    void closeCutsAPauseShort();
 };
 
 void ShutdownTest::duringARun_data()
@@ -596,6 +600,63 @@ void ShutdownTest::startProgramEndsItsEventLoop()
     } else {
         QVERIFY(!QFile::exists(IniPath(folder.path())));
     }
+}
+
+void ShutdownTest::closeCutsAPauseShort_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("pause");
+    for (const char* way : {"close box", "logo"}) {
+        QTest::addRow("%s, carousel", way) << way << "carousel";
+        QTest::addRow("%s, sheet outside", way) << way << "sheet outside";
+    }
+}
+
+// At the real pace: the program is told to end 100 ms into the carousel's half-second pause,
+// or into the 300 ms the sheet waits outside the machine, and the action ends at once
+// instead of sleeping out the rest.
+void ShutdownTest::closeCutsAPauseShort()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, pause);
+    ConsoleRig c(ConsoleRig::quietSettings(), ConsoleRig::Seams::Real);
+    c.window.show();
+    QSignalSpy ended(&c.window, &MainWindow::shutDown);
+    const int home = c.get("board")->x();
+    QElapsedTimer sinceScheduled;
+    bool scheduled = false;
+    atMoment(
+        &c.window,
+        [&] {
+            // In the yield before the pause of the second carousel step, or of the sheet
+            // fully out.
+            return pause == QLatin1String("carousel") ? c.machine().carouselPicture().index == 2
+                                                      : c.get("board")->x() <= home - 3 * 396;
+        },
+        [&] {
+            scheduled = true;
+            sinceScheduled.start();
+            QTimer::singleShot(100, &c.window, [&] {
+                if (way == QLatin1String("logo"))
+                    c.click("logo");
+                else
+                    c.window.close();
+            });
+        });
+    if (pause == QLatin1String("carousel"))
+        c.click("optPen3");
+    else
+        c.window.sheetHandler().eject(); // its button is enabled once a run has begun
+
+    QVERIFY(scheduled);
+    // 100 ms to the end, and the action gone a moment later; the rest of the pause is not
+    // slept out.
+    QVERIFY2(sinceScheduled.elapsed() < 200, qPrintable(QString::number(sinceScheduled.elapsed())));
+    QCOMPARE(ended.count(), 1);
+    if (pause == QLatin1String("carousel"))
+        QCOMPARE(c.machine().carouselPicture().index, 2); // no third step
+    else
+        QVERIFY(c.get("board")->x() < home); // not slid back
 }
 
 QTEST_MAIN(ShutdownTest)

@@ -1,4 +1,5 @@
 #include "TempFolder.h"
+#include "WaveImage.h"
 #include "sound/AudioOutput.h"
 
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QtEndian>
 
 using namespace ductora;
+using namespace ductora::test;
 
 namespace {
 
@@ -13,36 +15,6 @@ QStringList messages;
 void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
 {
     messages << text;
-}
-
-QByteArray le16(int v)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian<quint16>(quint16(v), b.data());
-    return b;
-}
-QByteArray le32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<quint32>(v, b.data());
-    return b;
-}
-QByteArray chunk(const QByteArray& id, const QByteArray& body)
-{
-    QByteArray c = id + le32(quint32(body.size())) + body;
-    if (body.size() & 1)
-        c += '\0';
-    return c;
-}
-QByteArray fmt(int tag, int channels, int rate, int bits)
-{
-    return chunk("fmt ", le16(tag) + le16(channels) + le32(quint32(rate)) +
-                             le32(quint32(rate * channels * bits / 8)) + le16(channels * bits / 8) +
-                             le16(bits) + le16(0));
-}
-QByteArray riff(const QByteArray& chunks)
-{
-    return "RIFF" + le32(quint32(4 + chunks.size())) + "WAVE" + chunks;
 }
 
 } // namespace
@@ -120,25 +92,29 @@ void TestAudio::parseWave_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("sampleBytes");
 
-    const QByteArray pcm = fmt(1, 1, 11025, 16);
-    QTest::newRow("plain") << riff(pcm + chunk("data", QByteArray(20, 1))) << true << 20;
+    const QByteArray pcm = formatChunk(1, 1, 11025, 16);
+    QTest::newRow("plain") << riffImage(pcm + riffChunk("data", QByteArray(20, 1))) << true << 20;
     QTest::newRow("fact chunk first")
-        << riff(chunk("fact", le32(10)) + pcm + chunk("data", QByteArray(20, 1))) << true << 20;
+        << riffImage(riffChunk("fact", le32(10)) + pcm + riffChunk("data", QByteArray(20, 1)))
+        << true << 20;
     QTest::newRow("odd chunk padded")
-        << riff(pcm + chunk("LIST", "abc") + chunk("data", QByteArray(6, 1))) << true << 6;
+        << riffImage(pcm + riffChunk("LIST", "abc") + riffChunk("data", QByteArray(6, 1))) << true
+        << 6;
     QTest::newRow("data cut short")
-        << riff(pcm + chunk("data", QByteArray(40, 1))).left(12 + 26 + 8 + 10) << true << 10;
+        << riffImage(pcm + riffChunk("data", QByteArray(40, 1))).left(12 + 26 + 8 + 10) << true
+        << 10;
     QTest::newRow("empty") << QByteArray() << false << 0;
     QTest::newRow("not RIFF") << QByteArray("RIFX....WAVE") << false << 0;
-    QTest::newRow("no data") << riff(pcm) << false << 0;
-    QTest::newRow("no format") << riff(chunk("data", QByteArray(8, 1))) << false << 0;
-    QTest::newRow("compressed") << riff(fmt(2, 1, 11025, 4) + chunk("data", QByteArray(8, 1)))
+    QTest::newRow("no data") << riffImage(pcm) << false << 0;
+    QTest::newRow("no format") << riffImage(riffChunk("data", QByteArray(8, 1))) << false << 0;
+    QTest::newRow("compressed") << riffImage(formatChunk(2, 1, 11025, 4) +
+                                             riffChunk("data", QByteArray(8, 1)))
                                 << false << 0;
-    QTest::newRow("short fmt") << riff(chunk("fmt ", le16(1) + le16(1)) +
-                                       chunk("data", QByteArray(8, 1)))
+    QTest::newRow("short fmt") << riffImage(riffChunk("fmt ", le16(1) + le16(1)) +
+                                            riffChunk("data", QByteArray(8, 1)))
                                << false << 0;
     QTest::newRow("chunk size past the end")
-        << riff(pcm + "data" + le32(0xFFFFFFF0u) + QByteArray(4, 1)) << true << 4;
+        << riffImage(pcm + "data" + le32(0xFFFFFFF0u) + QByteArray(4, 1)) << true << 4;
 }
 
 void TestAudio::parseWave()
@@ -171,7 +147,7 @@ void TestAudio::unreadableClipBeeps()
     QFETCH(QByteArray, content);
     QFETCH(int, cue);
     QFETCH(int, beeps);
-    test::TempFolder folder;
+    TempFolder folder;
     if (content != "-")
         folder.write("cue102.wav", content);
     AudioOutput out(folder.path() + "/");

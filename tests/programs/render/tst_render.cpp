@@ -176,8 +176,10 @@ void RenderTest::exchangesAndPlotTime()
     const QJsonObject info = infoOf(r);
     QCOMPARE(info["pensUsed"].toArray(), QJsonArray({1, 3}));
     QCOMPARE(info["exchanges"].toInt(), 2);
-    // Three carousel pauses of 500 ms, plus the slow 10 ms steps near the store.
-    QVERIFY2(info["plotMs"].toInt() > 1500, qPrintable(QString::number(info["plotMs"].toInt())));
+    // Each exchange from (0, 0): 40 steps of 1 ms to the store, the 11-step back-off and the
+    // 16-step approach at 10 ms, 500 ms on each carousel picture (one, then two), and 40
+    // steps of 1 ms back to (0, 0). 850 + 1350 ms.
+    QCOMPARE(info["plotMs"].toInt(), 2200);
 }
 
 void RenderTest::plotTimeModelAgrees_data()

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+namespace ductora {
+
+class MachineHost;
+
+// The machine's sense of pace. A drawing run, a pen exchange, an eject or a jog keeps one
+// timeline: every sleep the machine asks for moves the deadline on by its length, and the
+// machine sleeps until the deadline. The time spent between sleeps (drawing a step, the
+// labels, a yield, raising and lowering) is then taken back from the next sleeps, so the
+// whole action lasts what its sleeps add up to. When the machine has fallen far behind (a
+// modal dialog opened from a yield, the window dragged), it starts a new timeline from now
+// instead of racing through the sleeps it missed.
+class MachineTimeline {
+public:
+    // Behind by more than this, the machine starts a new timeline. A sleep wakes up late by
+    // well under a millisecond, and a yield that repaints takes a few; anything longer
+    // means the program was held up, and catching up would show as a jump of the carriage.
+    static constexpr std::int64_t FarBehindMicros = 50'000;
+
+    explicit MachineTimeline(MachineHost& host) : host_(host) {}
+
+    // One action on the timeline, for as long as the guard lives. An action started inside
+    // another (an exchange in a run, a jog in a run's yield) keeps to the outer timeline.
+    class Action {
+    public:
+        explicit Action(MachineTimeline& timeline);
+        ~Action();
+        Action(const Action&) = delete;
+        Action& operator=(const Action&) = delete;
+
+    private:
+        MachineTimeline& timeline_;
+    };
+
+    // Sleeps until the deadline moved on by `ms`; the program handles no event meanwhile.
+    void sleep(int ms);
+    // The same, but pending events are handled while the machine waits (the carousel's
+    // pause, the sheet outside the machine), so that the program can be ended at once.
+    void pause(int ms);
+
+private:
+    std::int64_t advance(int ms);
+
+    MachineHost& host_;
+    int depth_ = 0;
+    std::int64_t deadline_ = 0;
+};
+
+} // namespace ductora

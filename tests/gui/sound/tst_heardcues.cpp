@@ -1,0 +1,227 @@
+// The cues as a user hears them: through a real sound server (a private PulseAudio whose only
+// output is a null sink, started by with-sound-server.sh), recorded from the sink's monitor
+// with parec while the real console runs a pen exchange at its real pace.
+#include "TempFolder.h"
+#include "WaveImage.h"
+#include "console/MainWindow.h"
+#include "drawing/SheetHandling.h"
+#include "sound/AudioOutput.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using namespace ductora;
+using namespace ductora::test;
+
+namespace {
+
+constexpr int Rate = 11025;
+
+// What reached the sink, as parec hears it on the monitor: mono, 16 bits, 11025 per second.
+class Recording {
+public:
+    ~Recording()
+    {
+        if (parec_.state() != QProcess::NotRunning) {
+            parec_.kill();
+            parec_.waitForFinished(2000);
+        }
+    }
+
+    // Returns once the recorder delivers, so nothing played afterwards is missed.
+    bool start()
+    {
+        const QString monitor = qEnvironmentVariable("DUCTORA_SOUND_MONITOR");
+        parec_.start(QStringLiteral("parec"),
+                     {QStringLiteral("--latency-msec=10"), QStringLiteral("-d"), monitor,
+                      QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                      QStringLiteral("--rate=%1").arg(Rate), QStringLiteral("--raw")});
+        if (!parec_.waitForStarted(5000))
+            return false;
+        while (bytes_.size() < Rate / 5) { // 100 ms of silence
+            if (!parec_.waitForReadyRead(5000))
+                return false;
+            bytes_ += parec_.readAllStandardOutput();
+        }
+        bytes_.clear();
+        return true;
+    }
+
+    // Keeps recording for `ms` more while events are handled, then stops.
+    std::vector<qint16> stop(int ms)
+    {
+        QTest::qWait(ms);
+        parec_.terminate();
+        parec_.waitForFinished(5000);
+        bytes_ += parec_.readAllStandardOutput();
+        std::vector<qint16> samples(std::size_t(bytes_.size() / 2));
+        std::memcpy(samples.data(), bytes_.constData(), samples.size() * 2);
+        return samples;
+    }
+
+private:
+    QProcess parec_;
+    QByteArray bytes_;
+};
+
+struct Burst {
+    double startMs;
+    double lengthMs;
+};
+
+// Stretches of sound, in 2 ms windows louder than `level`; a gap of less than 20 ms inside
+// one cue (the carousel's rattle) does not split it.
+std::vector<Burst> burstsIn(const std::vector<qint16>& samples, int level = 1500)
+{
+    constexpr int Window = Rate / 500;
+    constexpr double WindowMs = 1000.0 * Window / Rate;
+    constexpr int MergeWindows = 10;
+    std::vector<Burst> found;
+    int lastLoud = -1000;
+    for (std::size_t w = 0; w * Window < samples.size(); ++w) {
+        int peak = 0;
+        for (std::size_t i = w * Window; i < std::min(samples.size(), (w + 1) * Window); ++i)
+            peak = std::max(peak, std::abs(int(samples[i])));
+        if (peak < level)
+            continue;
+        if (int(w) - lastLoud > MergeWindows)
+            found.push_back({double(w) * WindowMs, 0});
+        found.back().lengthMs = double(w + 1) * WindowMs - found.back().startMs;
+        lastLoud = int(w);
+    }
+    return found;
+}
+
+QString describe(const std::vector<Burst>& bursts)
+{
+    QStringList parts;
+    for (const Burst& b : bursts)
+        parts << QStringLiteral("%1 ms (%2 ms long)")
+                     .arg(b.startMs, 0, 'f', 0)
+                     .arg(b.lengthMs, 0, 'f', 0);
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+class HeardCuesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void exchangeIsHeard_data();
+    void exchangeIsHeard();
+    void newCueCutsOffWhileTheGuiSleeps();
+};
+
+void HeardCuesTest::init()
+{
+    if (qEnvironmentVariableIsEmpty("DUCTORA_SOUND_MONITOR"))
+        QSKIP("runs beside a private sound server: tests/gui/sound/with-sound-server.sh");
+}
+
+void HeardCuesTest::exchangeIsHeard_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("sounds");
+    // From the start of one burst to the next, in ms; empty when nothing may be heard.
+    QTest::addColumn<QList<double>>("gaps");
+    // No pen to pen 3: the grip at the store, the 11-step back-off at 10 ms, three
+    // carousel steps half a second apart, the 16-step approach at 10 ms, the grip of the
+    // new pen.
+    QTest::newRow("exchange") << "optPen3" << true << QList<double>{110, 500, 500, 660};
+    QTest::newRow("exchange, sounds off") << "optPen3" << false << QList<double>{};
+    // The click as the sheet is out, 300 ms outside and 396 steps of 1 ms back in, the
+    // clunk as it is back.
+    QTest::newRow("eject") << "eject" << true << QList<double>{696};
+    QTest::newRow("eject, sounds off") << "eject" << false << QList<double>{};
+    // One tick for a step of the jog pad.
+    QTest::newRow("jog step") << "imgCnt5" << true << QList<double>{};
+}
+
+void HeardCuesTest::exchangeIsHeard()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, sounds);
+    QFETCH(QList<double>, gaps);
+    TempFolder folder;
+    Settings settings;
+    settings.SoundsEnabled = sounds;
+    DrawingDocument drawing;
+    MainWindow window(settings, drawing, folder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    Recording recording;
+    QVERIFY(recording.start());
+    if (action == QLatin1String("eject"))
+        window.sheetHandler().eject(); // its button is enabled once a run has begun
+    else
+        QTest::mouseClick(window.findChild<QWidget*>(action), Qt::LeftButton);
+    const std::vector<qint16> samples = recording.stop(400);
+    const std::vector<Burst> bursts = burstsIn(samples);
+    qInfo("heard: %s", qPrintable(describe(bursts)));
+
+    if (!sounds) {
+        QVERIFY2(bursts.empty(), qPrintable(describe(bursts)));
+        return;
+    }
+    QVERIFY(window.audio().hasOutput());
+    const std::size_t expected = std::size_t(gaps.size()) + 1;
+    QVERIFY2(bursts.size() == expected, qPrintable(describe(bursts)));
+    for (qsizetype i = 0; i < gaps.size(); ++i) {
+        const Burst& from = bursts[std::size_t(i)];
+        const Burst& to = bursts[std::size_t(i) + 1];
+        const double gap = to.startMs - from.startMs;
+        QVERIFY2(std::abs(gap - gaps[i]) < 0.25 * gaps[i] + 20,
+                 qPrintable(QStringLiteral("burst %1 to %2: %3 ms; heard %4")
+                                .arg(i + 1)
+                                .arg(i + 2)
+                                .arg(gap)
+                                .arg(describe(bursts))));
+        // Silence between them: one cue has ended before the next begins.
+        QVERIFY2(from.startMs + from.lengthMs < to.startMs - 20, qPrintable(describe(bursts)));
+    }
+    if (action == QLatin1String("optPen3")) {
+        // The clunk of the carousel lasts longer than the rasp of the grip.
+        for (int i : {1, 2, 3})
+            QVERIFY2(bursts[std::size_t(i)].lengthMs > bursts[0].lengthMs &&
+                         bursts[std::size_t(i)].lengthMs > bursts[4].lengthMs,
+                     qPrintable(describe(bursts)));
+    } else if (action == QLatin1String("eject")) {
+        // The pen's click going out, the carousel's clunk coming back.
+        QVERIFY2(bursts[1].lengthMs > bursts[0].lengthMs, qPrintable(describe(bursts)));
+    }
+}
+
+// A long tone keeps sounding while the GUI thread sleeps, and the next cue cuts it off.
+void HeardCuesTest::newCueCutsOffWhileTheGuiSleeps()
+{
+    TempFolder folder;
+    std::vector<qint16> tone(std::size_t(Rate * 4 / 10)); // 400 ms
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = qint16(20000 * std::sin(double(i) * 0.45));
+    folder.write("cue103.wav", waveImage(tone));
+    folder.write("cue101.wav", waveImage(std::vector<qint16>(Rate / 50))); // 20 ms of silence
+    AudioOutput out(folder.path() + "/");
+
+    Recording recording;
+    QVERIFY(recording.start());
+    out.PlayCue(3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150)); // no event is handled
+    out.PlayCue(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<Burst> bursts = burstsIn(recording.stop(100));
+    qInfo("heard: %s", qPrintable(describe(bursts)));
+
+    QVERIFY(out.hasOutput());
+    QVERIFY2(bursts.size() == 1, qPrintable(describe(bursts)));
+    QVERIFY2(bursts[0].lengthMs > 120 && bursts[0].lengthMs < 250, qPrintable(describe(bursts)));
+}
+
+QTEST_MAIN(HeardCuesTest)
+#include "tst_heardcues.moc"
