@@ -3,6 +3,8 @@
 #
 #   bash tools/install-deps.sh          what building and running the program need
 #   bash tools/install-deps.sh --test   that, and what the tests, fuzzers and benchmarks need
+#   bash tools/install-deps.sh --corpus the tools that write the HP-GL corpus of the tests
+#                                       (tools/make-hpgl-corpus.sh); the tests do not need them
 #
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
@@ -29,11 +31,21 @@ test_packages=(
   libbenchmark-dev hyperfine hp2xx python3 time
 )
 
+corpus_packages=(
+  # plotting programs that write HP-GL, HP-GL/2 and PCL
+  gnuplot-nox plotutils pstoedit ghostscript fig2dev dia
+  # Inkscape and the Python modules its HP-GL export extension runs on
+  inkscape python3-lxml python3-numpy
+  # the real-world plot files in its documentation
+  hp2xx
+)
+
 packages=("${run_packages[@]}")
 case "${1:-}" in
   "") ;;
   --test) packages+=("${test_packages[@]}") ;;
-  *) echo "usage: bash tools/install-deps.sh [--test]" >&2; exit 2 ;;
+  --corpus) packages=("${corpus_packages[@]}") ;;
+  *) echo "usage: bash tools/install-deps.sh [--test|--corpus]" >&2; exit 2 ;;
 esac
 
 missing=()
