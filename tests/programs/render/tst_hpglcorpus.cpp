@@ -1,0 +1,470 @@
+// Every file of the HP-GL corpus (real files written by plotting tools, see origins.tsv beside
+// them) rendered by ductora-render --hpgl and held against hp2xx's picture of the same file.
+//
+// Each file is drawn in one frame by both renderers, then the shapes (the file without its
+// labels and polygon fills) are compared pixel by pixel, the two ink boxes laid on each other:
+// ink within 2 px, recall and precision at least 0.90, the boxes' aspect ratios within 3 %,
+// and every matched pixel in the colour of the pen hp2xx has there. Labels and fills are drawn
+// differently by every renderer (fonts, hatching), so for them the test checks where they are
+// drawn, on a grid of 8 px cells.
+
+#include "HpglCopies.h"
+#include "InkComparison.h"
+#include "TempFolder.h"
+#include "common/Settings.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+using namespace ductora;
+using namespace ductora::test;
+
+namespace {
+
+constexpr int Tolerance = 2;
+constexpr double MinRecall = 0.90;
+constexpr double MinPrecision = 0.90;
+constexpr double MaxAspectDifference = 0.03;
+constexpr double MinPenAgreement = 0.98;
+constexpr int Cell = 8;
+constexpr double MinCellRecall = 0.90;
+// Fewer pixels than this of text or fill in hp2xx's picture are not worth a check.
+constexpr std::int64_t MinCheckedInk = 40;
+// hp2xx draws at this many times the size of our picture, so that mapped onto ours its ink
+// leaves no gaps.
+constexpr double Oversampling = 2.0;
+constexpr int Hp2xxDpi = 75;
+
+// Files the import does not yet draw like hp2xx, with the reason; each stays in the table.
+struct KnownFault {
+    const char* file;
+    const char* reason;
+};
+constexpr KnownFault KnownFaults[] = {
+    {"", ""}, // none so far
+};
+
+const char* knownFault(const QString& file)
+{
+    for (const KnownFault& k : KnownFaults)
+        if (file == QLatin1String(k.file))
+            return k.reason;
+    return nullptr;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Run {
+    bool ok = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+// hp2xx's coordinate range of a picture, in plotter units: left, bottom, right, top.
+struct Range {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+std::optional<Range> rangeFrom(const QByteArray& diagnostics)
+{
+    static const QRegularExpression re(
+        QStringLiteral("Coordinate range: \\(([-0-9.e+]+), ([-0-9.e+]+)\\) \\.\\.\\. "
+                       "\\(([-0-9.e+]+), ([-0-9.e+]+)\\)"));
+    const QRegularExpressionMatch m = re.match(QString::fromLatin1(diagnostics));
+    if (!m.hasMatch())
+        return std::nullopt;
+    return Range{m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                 m.captured(4).toDouble()};
+}
+
+// hp2xx's picture of a file fitted into `size` pixels at 75 dpi, pen by pen. With `frame`, the
+// picture keeps that coordinate range (the range of the whole file), so that pictures of parts
+// of a file lie on each other.
+struct Hp2xxPicture {
+    PenMask pens;
+    std::optional<Range> range;
+    QSize size; // the size asked of hp2xx
+};
+
+std::optional<Hp2xxPicture> hp2xxPictureOnce(const QString& hp2xx, const QString& file, QSize size,
+                                             const std::optional<Range>& frame, QString* error)
+{
+    const TempFolder folder;
+    const auto mm = [](int px) { return QString::number(px * 25.4 / Hp2xxDpi, 'f', 2); };
+    QStringList common = {"-m", "png",
+                          "-d", QString::number(Hp2xxDpi),
+                          "-w", mm(size.width()),
+                          "-h", mm(size.height())};
+    if (frame)
+        common << "-x" << QString::number(frame->x0) << "-X" << QString::number(frame->x1) << "-y"
+               << QString::number(frame->y0) << "-Y" << QString::number(frame->y1);
+    const QString sevenPens = folder.file("pens17.png");
+    const QString penEight = folder.file("pen8.png");
+    const Run a = run(hp2xx, QStringList(common) << "-c"
+                                                 << "12345670"
+                                                 << "-f" << sevenPens << file);
+    const Run b = run(hp2xx, QStringList(common) << "-c"
+                                                 << "00000001"
+                                                 << "-f" << penEight << file);
+    const QImage pens17(sevenPens);
+    const QImage pen8(penEight);
+    if (!a.ok || !b.ok || pens17.isNull() || pen8.isNull()) {
+        *error = QStringLiteral("hp2xx failed on %1: %2")
+                     .arg(file, QString::fromLatin1(a.err.right(300)));
+        return std::nullopt;
+    }
+    return Hp2xxPicture{PenMask::fromHp2xx(pens17, pen8), rangeFrom(a.err + a.out), size};
+}
+
+// hp2xx fits its coordinate range, which also holds pen-up travel and the page size a file
+// names (PS), into the picture; the ink may fill only a small part of it. Drawn once more,
+// larger, so that the ink itself is about `size`.
+std::optional<Hp2xxPicture> hp2xxPicture(const QString& hp2xx, const QString& file, QSize size,
+                                         QString* error)
+{
+    auto first = hp2xxPictureOnce(hp2xx, file, size, {}, error);
+    if (!first)
+        return first;
+    const QRect box = first->pens.inkBox();
+    if (box.isEmpty())
+        return first;
+    const double grow =
+        std::min({double(size.width()) / box.width(), double(size.height()) / box.height(), 16.0});
+    if (grow < 1.2)
+        return first;
+    return hp2xxPictureOnce(hp2xx, file, (QSizeF(size) * grow).toSize(), {}, error);
+}
+
+// Our sheet of a file, read as HP-GL, without the carriage and the holder over it. With
+// `scale`, drawn at that scale instead of the fit.
+struct OurPicture {
+    PenMask pens;
+    double scale = 0;
+};
+
+std::optional<OurPicture> ourPicture(const QString& file, std::optional<double> scale,
+                                     QString* error)
+{
+    const TempFolder folder;
+    const QString png = folder.file("sheet.png");
+    QStringList args = {"--hpgl", "--no-sprites", "--info", "-o", png};
+    if (scale)
+        args << "--scale" << QString::number(*scale, 'g', 9);
+    const Run r = run(QStringLiteral(DUCTORA_RENDER), args << file);
+    const QImage sheet(png);
+    if (!r.ok || sheet.isNull()) {
+        *error =
+            QStringLiteral("ductora-render failed on %1: %2").arg(file, QString::fromUtf8(r.err));
+        return std::nullopt;
+    }
+    const QJsonObject info = QJsonDocument::fromJson(r.out.trimmed().split('\n').last()).object();
+    const Settings factory;
+    return OurPicture{PenMask::fromSheet(sheet, factory.PaperColor, factory.PenColors),
+                      info.value("scale").toDouble()};
+}
+
+QString boxText(QRect r)
+{
+    return QStringLiteral("%1x%2@%3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+QString pensText(std::uint16_t bits)
+{
+    QStringList pens;
+    for (int p = 1; p <= PenCount; ++p)
+        if (bits & (1u << (p - 1)))
+            pens << QString::number(p);
+    if (bits & PenMask::UnknownInk)
+        pens << QStringLiteral("?");
+    return pens.join(',');
+}
+
+struct TableRow {
+    QString file;
+    QString origin;
+    InkAgreement shapes;
+    QString pens;
+    QString text;  // the label check, or "-"
+    QString fills; // the fill check, or "-"
+    QString verdict;
+};
+
+QString cellText(const CellAgreement& c)
+{
+    return QStringLiteral("%1/%2").arg(c.recall, 0, 'f', 2).arg(c.precision, 0, 'f', 2);
+}
+
+} // namespace
+
+class HpglCorpusTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void copies_data();
+    void copies();
+    void comparerJudgesPictures_data();
+    void comparerJudgesPictures();
+    void corpus_data();
+    void corpus();
+    void cleanupTestCase();
+
+private:
+    QString hp2xx_;
+    QList<TableRow> table_;
+};
+
+void HpglCorpusTest::initTestCase()
+{
+    hp2xx_ = QStandardPaths::findExecutable(QStringLiteral("hp2xx"));
+    QVERIFY2(!hp2xx_.isEmpty(), "hp2xx is missing: bash tools/install-deps.sh --test installs it");
+}
+
+void HpglCorpusTest::copies_data()
+{
+    QTest::addColumn<QByteArray>("hpgl");
+    QTest::addColumn<QByteArray>("withoutLabelsAndFills");
+    QTest::addColumn<bool>("hasLabel");
+
+    QTest::newRow("label to ETX, with ; and letters inside")
+        << QByteArray("IN;PA1,2;LBA;B PD\x03PD3,4;") << QByteArray("IN;PA1,2;PD3,4;") << true;
+    QTest::newRow("terminator chosen by DT")
+        << QByteArray("DT*,1;LBsize; PD*SP2;") << QByteArray("DT*,1;SP2;") << true;
+    QTest::newRow("DT; restores ETX")
+        << QByteArray("DT*;DT;LBa*b\x03PU;") << QByteArray("DT*;DT;PU;") << true;
+    QTest::newRow("lower case, no semicolons")
+        << QByteArray("sp1pa0,0lbHi\x03pd5,5fpep") << QByteArray("sp1pa0,0pd5,5ep") << true;
+    QTest::newRow("FP with its fill rule, line breaks")
+        << QByteArray("PM0;PD1,1;PM2;\nFP0;\nEP;") << QByteArray("PM0;PD1,1;PM2;\n\nEP;") << false;
+    QTest::newRow("encoded polyline holding LB and FP bytes")
+        << QByteArray("PE<=LBFP?;SP1;") << QByteArray("PE<=LBFP?;SP1;") << false;
+    QTest::newRow("escapes stay, even with letters")
+        << QByteArray("\x1b%-12345X\x1b&l1O\x1b.I81;;17:\x1b.YIN;LBx\x03")
+        << QByteArray("\x1b%-12345X\x1b&l1O\x1b.I81;;17:\x1b.YIN;") << true;
+    QTest::newRow("symbol mode character is not a mnemonic")
+        << QByteArray("SMF;PD1,1;SM;") << QByteArray("SMF;PD1,1;SM;") << false;
+}
+
+void HpglCorpusTest::copies()
+{
+    QFETCH(QByteArray, hpgl);
+    QFETCH(QByteArray, withoutLabelsAndFills);
+    QFETCH(bool, hasLabel);
+    QCOMPARE(withoutCommands(hpgl, {"LB", "FP"}), withoutLabelsAndFills);
+    QCOMPARE(holdsCommand(hpgl, "LB"), hasLabel);
+}
+
+// The comparison itself, checked on hp2xx's pictures only: the same file at two sizes agrees,
+// two different files do not, and a file whose pens were renumbered draws the right lines in
+// the wrong pens.
+void HpglCorpusTest::comparerJudgesPictures_data()
+{
+    QTest::addColumn<QString>("referenceFile");
+    QTest::addColumn<QByteArray>("testedBytes"); // empty: the reference file itself
+    QTest::addColumn<bool>("sameInk");
+    QTest::addColumn<bool>("samePens");
+
+    const QString corpus = QStringLiteral(DUCTORA_HPGL_CORPUS);
+    const QByteArray colors = readAll(corpus + "/hp2xx-colors.hp");
+    QByteArray renumbered = colors;
+    renumbered.replace("SP1;", "SP9;").replace("SP2;", "SP1;").replace("SP9;", "SP2;");
+
+    QTest::newRow("same file, other size")
+        << corpus + "/hp2xx-colors.hp" << QByteArray() << true << true;
+    QTest::newRow("same plot, other size")
+        << corpus + "/plotutils-graph-serif.hpgl" << QByteArray() << true << true;
+    QTest::newRow("another drawing")
+        << corpus + "/hp2xx-colors.hp" << readAll(corpus + "/hp2xx-arcs.hp") << false << false;
+    QTest::newRow("pens 1 and 2 swapped")
+        << corpus + "/hp2xx-colors.hp" << renumbered << true << false;
+}
+
+void HpglCorpusTest::comparerJudgesPictures()
+{
+    QFETCH(QString, referenceFile);
+    QFETCH(QByteArray, testedBytes);
+    QFETCH(bool, sameInk);
+    QFETCH(bool, samePens);
+
+    const TempFolder folder;
+    const QString tested =
+        testedBytes.isEmpty() ? referenceFile : folder.write("tested.hpgl", testedBytes);
+    QString error;
+    const auto reference = hp2xxPicture(hp2xx_, referenceFile, QSize(600, 420), &error);
+    QVERIFY2(reference, qPrintable(error));
+    const auto other = hp2xxPicture(hp2xx_, tested, QSize(380, 270), &error);
+    QVERIFY2(other, qPrintable(error));
+
+    const InkAgreement a = compareInk(reference->pens, other->pens, Tolerance);
+    const QString figures =
+        QStringLiteral("recall %1 precision %2 pens %3 aspect %4, boxes %5 %6")
+            .arg(a.recall)
+            .arg(a.precision)
+            .arg(a.penAgreement)
+            .arg(a.aspectDifference)
+            .arg(boxText(reference->pens.inkBox()), boxText(other->pens.inkBox()));
+    if (sameInk) {
+        QVERIFY2(a.recall > 0.95 && a.precision > 0.95, qPrintable(figures));
+        QVERIFY2(a.aspectDifference < 0.01, qPrintable(figures));
+    } else {
+        QVERIFY2(a.recall < 0.5 || a.precision < 0.5, qPrintable(figures));
+    }
+    if (samePens)
+        QVERIFY2(a.penAgreement > 0.99, qPrintable(figures));
+    else
+        QVERIFY2(a.penAgreement < MinPenAgreement, qPrintable(figures));
+}
+
+void HpglCorpusTest::corpus_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("origin");
+
+    const QString corpus = QStringLiteral(DUCTORA_HPGL_CORPUS);
+    const QList<QByteArray> lines = readAll(corpus + "/origins.tsv").split('\n');
+    QVERIFY2(lines.size() > 30, "the corpus is missing: bash tools/make-hpgl-corpus.sh");
+    for (const QByteArray& line : lines.mid(1)) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() < 4)
+            continue;
+        const QString file = QString::fromUtf8(fields[0]);
+        const QString origin = QString::fromUtf8(fields[1] + " " + fields[2]);
+        QTest::newRow(qPrintable(file)) << corpus + "/" + file << origin;
+    }
+}
+
+void HpglCorpusTest::corpus()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, origin);
+
+    const QString file = QFileInfo(path).fileName();
+    const QByteArray bytes = readAll(path);
+    QVERIFY(!bytes.isEmpty());
+    const bool hasLabels = holdsCommand(bytes, "LB");
+    const bool hasFills = holdsCommand(bytes, "FP");
+
+    const TempFolder folder;
+    const QString shapesFile = folder.write("shapes-" + file, withoutCommands(bytes, {"LB", "FP"}));
+    const QString labelledFile = folder.write("labelled-" + file, withoutCommands(bytes, {"FP"}));
+
+    // The whole file fixes the frame: our fit and hp2xx's coordinate range.
+    QString error;
+    const auto ourWhole = ourPicture(path, std::nullopt, &error);
+    QVERIFY2(ourWhole, qPrintable(error));
+    const QRect ourBox = ourWhole->pens.inkBox();
+    QVERIFY2(!ourBox.isEmpty(), "ductora-render drew nothing");
+    const QSize hpSize(qRound(ourBox.width() * Oversampling),
+                       qRound(ourBox.height() * Oversampling));
+    const auto hpWhole = hp2xxPicture(hp2xx_, path, hpSize, &error);
+    QVERIFY2(hpWhole, qPrintable(error));
+    QVERIFY2(hpWhole->range, "hp2xx reported no coordinate range");
+
+    const auto ourShapes = ourPicture(shapesFile, ourWhole->scale, &error);
+    QVERIFY2(ourShapes, qPrintable(error));
+    const auto hpShapes =
+        hp2xxPictureOnce(hp2xx_, shapesFile, hpWhole->size, hpWhole->range, &error);
+    QVERIFY2(hpShapes, qPrintable(error));
+
+    TableRow row{file,
+                 origin,
+                 compareInk(hpShapes->pens, ourShapes->pens, Tolerance),
+                 QString(),
+                 QStringLiteral("-"),
+                 QStringLiteral("-"),
+                 QString()};
+    row.pens = QStringLiteral("%1 (hp2xx %2) %3")
+                   .arg(pensText(ourShapes->pens.pensSeen()), pensText(hpShapes->pens.pensSeen()))
+                   .arg(row.shapes.penAgreement, 0, 'f', 3);
+
+    QStringList faults;
+    const InkAgreement& s = row.shapes;
+    if (s.recall < MinRecall)
+        faults << QStringLiteral("recall %1").arg(s.recall, 0, 'f', 3);
+    if (s.precision < MinPrecision)
+        faults << QStringLiteral("precision %1").arg(s.precision, 0, 'f', 3);
+    if (s.aspectDifference > MaxAspectDifference)
+        faults << QStringLiteral("aspect off by %1 %").arg(s.aspectDifference * 100, 0, 'f', 1);
+    if (s.penAgreement < MinPenAgreement)
+        faults << QStringLiteral("pens agree on %1").arg(s.penAgreement, 0, 'f', 3);
+
+    // Text and fills: what the labels (fills) add to the picture, in the whole file's frame,
+    // mapped onto ours by the two whole pictures' ink boxes.
+    const QRect hpBox = hpWhole->pens.inkBox();
+    const auto addedCheck = [&](const QString& without, const QString& with, const char* what,
+                                QString& cell) {
+        QString e;
+        const auto ourLess = ourPicture(without, ourWhole->scale, &e);
+        const auto ourMore = ourPicture(with, ourWhole->scale, &e);
+        const auto hpLess = hp2xxPictureOnce(hp2xx_, without, hpWhole->size, hpWhole->range, &e);
+        const auto hpMore = hp2xxPictureOnce(hp2xx_, with, hpWhole->size, hpWhole->range, &e);
+        if (!ourLess || !ourMore || !hpLess || !hpMore) {
+            faults << e;
+            return;
+        }
+        const PenMask hpAdded = hpMore->pens.minus(hpLess->pens, Tolerance);
+        if (hpAdded.inkCount() < MinCheckedInk)
+            return; // hp2xx draws none of it (fig2dev's fills): nothing to hold ours against
+        const PenMask ourAdded = ourMore->pens.minus(ourLess->pens, Tolerance);
+        const CellAgreement c =
+            compareCells(alignedTo(hpAdded, hpBox, ourAdded.size(), ourBox), ourAdded, Cell);
+        cell = cellText(c);
+        if (c.recall < MinCellRecall)
+            faults << QStringLiteral("%1 drawn where hp2xx draws it: %2 of its cells")
+                          .arg(what)
+                          .arg(c.recall, 0, 'f', 2);
+    };
+    if (hasLabels)
+        addedCheck(shapesFile, labelledFile, "text", row.text);
+    if (hasFills)
+        addedCheck(labelledFile, path, "fills", row.fills);
+
+    row.verdict = faults.isEmpty() ? QStringLiteral("pass") : faults.join("; ");
+    table_ << row;
+
+    if (const char* reason = knownFault(file))
+        QEXPECT_FAIL("", reason, Continue);
+    QVERIFY2(faults.isEmpty(), qPrintable(row.verdict));
+}
+
+void HpglCorpusTest::cleanupTestCase()
+{
+    if (table_.isEmpty())
+        return;
+    std::printf("\n%-30s %-26s %7s %9s %-28s %-11s %-11s %s\n", "file", "origin", "recall",
+                "precision", "pens (ours, hp2xx, agree)", "text r/p", "fills r/p", "verdict");
+    for (const TableRow& r : table_)
+        std::printf("%-30s %-26s %7.3f %9.3f %-28s %-11s %-11s %s\n", qPrintable(r.file),
+                    qPrintable(r.origin), r.shapes.recall, r.shapes.precision, qPrintable(r.pens),
+                    qPrintable(r.text), qPrintable(r.fills), qPrintable(r.verdict));
+    std::fflush(stdout);
+}
+
+QTEST_GUILESS_MAIN(HpglCorpusTest)
+#include "tst_hpglcorpus.moc"
