@@ -2,6 +2,7 @@
 
 #include "drawing/DrawingRun.h"
 #include "drawing/PlotReader.h"
+#include "hpgl/HpglImport.h"
 #include "machine/Machine.h"
 
 #include <QDir>
@@ -20,13 +21,13 @@ bool busy(const Machine& machine)
 
 // Reads and fits the file; on success the machine's drawing becomes the new one.
 bool loadInto(Machine& machine, OperatorQuestions& questions, const QString& path,
-              const QString& title)
+              const QString& title, DrawingReading reading = DrawingReading::Dialect)
 {
     DrawingDocument fresh;
     QString error;
     questions.setBusyPointer(true);
     const bool ok = readDrawing(path, title, machine.state().BoardWidth,
-                                machine.state().BoardHeight, fresh, &error);
+                                machine.state().BoardHeight, fresh, &error, reading);
     questions.setBusyPointer(false);
     if (!ok) {
         questions.reportError(QStringLiteral("Cannot open the drawing"), error);
@@ -54,9 +55,12 @@ bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions)
 }
 
 bool readDrawing(const QString& path, const QString& title, std::int32_t boardWidth,
-                 std::int32_t boardHeight, DrawingDocument& out, QString* error)
+                 std::int32_t boardHeight, DrawingDocument& out, QString* error,
+                 DrawingReading reading)
 {
-    if (!readPlotFile(path, out, error))
+    const bool read = reading == DrawingReading::Hpgl ? readHpglFile(path, out, error)
+                                                      : readPlotFile(path, out, error);
+    if (!read)
         return false;
     out.DrawScale = fitScale(out.MaxX, out.MaxY, boardWidth, boardHeight);
     out.DrawingTitle = title;
@@ -78,14 +82,20 @@ void LoadDrawing(Machine& machine, OperatorQuestions& questions, const QString& 
 
     if (ConfirmDiscard(machine, questions))
         return;
-    const std::optional<QString> chosen =
+    const std::optional<ChosenDrawing> chosen =
         questions.chooseDrawingToOpen(drawingsFolder(machine.programFolder()));
-    if (!chosen || chosen->isEmpty())
+    if (!chosen || chosen->path.isEmpty())
         return;
-    const QString fileName = QFileInfo(*chosen).fileName();
+    const QString fileName = QFileInfo(chosen->path).fileName();
     if (fileName.size() < 4)
         return;
-    if (busy(machine) || !loadInto(machine, questions, *chosen, fileName.chopped(4)))
+    const DrawingReading reading = readingFor(*chosen);
+    // The machine's own files lose their last four characters (".plt"); HP-GL files, whose
+    // extensions vary in length, lose their extension.
+    const QString title = reading == DrawingReading::Hpgl && fileName.contains('.')
+                              ? fileName.left(fileName.lastIndexOf('.'))
+                              : fileName.chopped(4);
+    if (busy(machine) || !loadInto(machine, questions, chosen->path, title, reading))
         return;
     if (questions.showPreview() > 0)
         DrawIt(machine);

@@ -21,15 +21,17 @@ bool WindowQuestions::confirmContinueAnyway()
                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-std::optional<QString> WindowQuestions::chooseDrawingToOpen(const QString& initialFolder)
+std::optional<ChosenDrawing> WindowQuestions::chooseDrawingToOpen(const QString& initialFolder)
 {
     // Name filters of the file dialog match without regard to case, so "*.plt" also offers
-    // the test drawing's ".PLT".
-    const QString path = QFileDialog::getOpenFileName(&window_, QString(), initialFolder,
-                                                      QStringLiteral("Ductora drawings (*.plt)"));
+    // the test drawing's ".PLT". The first filter is selected.
+    const QStringList filters = openFilterTexts();
+    QString selected = filters.constFirst();
+    const QString path = QFileDialog::getOpenFileName(
+        &window_, QString(), initialFolder, filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty())
         return std::nullopt;
-    return path;
+    return ChosenDrawing{path, openFilterOf(selected)};
 }
 
 std::optional<QString> WindowQuestions::chooseBitmapToSave(const QString& proposedPath)
