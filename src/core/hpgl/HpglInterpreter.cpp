@@ -72,6 +72,8 @@ void HpglInterpreter::run()
             return;
         lexer_.startCapture(report_.FirstUnrecognised.size() < LoadReport::KeptCount);
         const HpglLexer::Next n = lexer_.next(m, offset);
+        noted_ = false;
+        commandOffset_ = offset;
         if (n == HpglLexer::Next::End)
             return;
         if (n == HpglLexer::Next::Stray) {
@@ -84,6 +86,9 @@ void HpglInterpreter::run()
 
 void HpglInterpreter::noteSkipped(std::int64_t offset)
 {
+    if (noted_)
+        return; // a command counts once, however much of it is wrong
+    noted_ = true;
     if (report_.FirstUnrecognised.size() < LoadReport::KeptCount) {
         std::string text = lexer_.captured();
         for (char& c : text) {
@@ -118,7 +123,7 @@ int HpglInterpreter::numbers(double* v, int most, bool& bad)
         if (n < most)
             v[n++] = x;
         else
-            bad = true; // more parameters than the command takes
+            noteSkipped(commandOffset_); // more than the command takes: the rest are dropped
     }
 }
 
@@ -176,6 +181,7 @@ void HpglInterpreter::defaults()
     symbol_ = 0;
     tickPlus_ = tickMinus_ = 0.5;
     terminator_ = 0x03;
+    printTerminator_ = false;
     label_ = HpglLabelStyle{};
     label_.carriageReturn = at_;
     for (double& w : penWidthMm_)
@@ -258,6 +264,7 @@ void HpglInterpreter::plotTo(HpglPoint p)
     if (!std::isfinite(p.x) || !std::isfinite(p.y))
         return;
     penTo(p, penDown_);
+    label_.carriageReturn = p;
     afterPoint();
 }
 
@@ -434,6 +441,7 @@ void HpglInterpreter::dispatch(char a, char b, std::int64_t offset)
             return;
         }
         label_.origin = o == 21 ? 1 : o;
+        label_.carriageReturn = at_;
         return;
     }
     case code('E', 'S'): {
@@ -484,6 +492,22 @@ void HpglInterpreter::dispatch(char a, char b, std::int64_t offset)
         numbers(v, 0, bad);
         ticks(a == 'X');
         return;
+    case code('C', 'O'):
+        // A comment: a quoted string as HP-GL/2 writes it, or older files' bare text up to
+        // the ";" or the end of the line.
+        for (int c = lexer_.getByte(); c >= 0 && c != ';'; c = lexer_.getByte()) {
+            if (c == '"') {
+                for (int q = lexer_.getByte(); q >= 0 && q != '"'; q = lexer_.getByte()) {
+                }
+            } else if (c == '\n' || c == '\r') {
+                break;
+            }
+        }
+        return;
+    case code('B', 'Z'):
+        return bezier(false, offset);
+    case code('B', 'R'):
+        return bezier(true, offset);
     case code('W', 'D'): // text for a front-panel display
         for (int c = lexer_.getByte(); c >= 0 && c != 0x03; c = lexer_.getByte()) {
         }
@@ -683,7 +707,7 @@ double HpglInterpreter::chordAngle(double radius, double parameter) const
 
 template <typename Emit>
 void HpglInterpreter::arcPoints(HpglPoint centre, HpglPoint start, double sweep, double chord,
-                                Emit&& emit)
+                                Emit&& visit)
 {
     const double r = std::hypot(start.x - centre.x, start.y - centre.y);
     const double a0 = std::atan2(start.y - centre.y, start.x - centre.x);
@@ -691,7 +715,7 @@ void HpglInterpreter::arcPoints(HpglPoint centre, HpglPoint start, double sweep,
     const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / chord - 1e-9)));
     for (int i = 1; i <= n; ++i) {
         const double a = a0 + radians(sweep) * i / n;
-        emit(HpglPoint{centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+        visit(HpglPoint{centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
     }
 }
 
@@ -1108,15 +1132,18 @@ void HpglInterpreter::labelTerminator()
     const int c = lexer_.peekByte();
     if (c < 0 || c == ';') {
         terminator_ = 0x03;
+        printTerminator_ = false;
         lexer_.getByte();
         return;
     }
     lexer_.getByte();
     terminator_ = c;
+    printTerminator_ = false;
     if (lexer_.peekByte() == ',') {
         double v = 0;
         lexer_.getByte();
-        lexer_.number(v);
+        // Mode 0: the terminator is drawn as the label's last character.
+        printTerminator_ = lexer_.number(v) == HpglLexer::Param::Number && v == 0 && c >= 0x20;
     }
     if (lexer_.peekByte() == ';')
         lexer_.getByte();
@@ -1126,9 +1153,13 @@ void HpglInterpreter::label(std::int64_t offset)
 {
     if (offset >= 0) {
         labelText_.clear();
-        for (int c = lexer_.getByte(); c >= 0 && c != terminator_; c = lexer_.getByte()) {
-            if (labelText_.size() < std::size_t(HpglLimits::MaxLabelCharacters))
+        for (int c = lexer_.getByte(); c >= 0; c = lexer_.getByte()) {
+            const bool end = c == terminator_;
+            if ((!end || printTerminator_) &&
+                labelText_.size() < std::size_t(HpglLimits::MaxLabelCharacters))
                 labelText_.push_back(static_cast<char>(c));
+            if (end)
+                break;
         }
     }
     if (polygonMode_)
@@ -1221,23 +1252,23 @@ void HpglInterpreter::drawText(std::string_view text)
     };
 
     bool alternate = label_.alternate;
-    label_.carriageReturn = at_;
-    HpglPoint cursor = lineStart(at_, text.substr(0, text.find_first_of("\r\n")));
-    HpglPoint lineOrigin = cursor;
+    const HpglPoint before = at_;
+    const auto portion = [&](std::size_t from) {
+        const std::string_view rest = text.substr(from);
+        return rest.substr(0, rest.find_first_of("\r\n"));
+    };
+    // Each part of a label after a carriage return is placed by the label origin anew.
+    HpglPoint cursor = lineStart(label_.carriageReturn, portion(0));
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\r') {
-            cursor = lineOrigin;
+            cursor = lineStart(label_.carriageReturn, portion(i + 1));
             continue;
         }
         if (c == '\n') {
+            // A line feed keeps the column; the carriage-return point moves down with it.
             label_.carriageReturn = place(label_.carriageReturn, 0, -lineStep);
-            const std::string_view rest = text.substr(i + 1);
-            const HpglPoint start =
-                lineStart(label_.carriageReturn, rest.substr(0, rest.find_first_of("\r\n")));
-            // A line feed keeps the column: move down from where the cursor is.
             cursor = place(cursor, 0, -lineStep);
-            lineOrigin = start;
             continue;
         }
         if (c == 0x08) {
@@ -1271,8 +1302,10 @@ void HpglInterpreter::drawText(std::string_view text)
         if (plotter_.full())
             return;
     }
-    // The pen stays where the next character would go.
-    at_ = cursor;
+    // With an origin on the label's left a following label joins on: the pen stays where the
+    // next character would go. Otherwise it goes back to where the label started.
+    const int column = (o - 1) / 3;
+    at_ = column == 0 ? cursor : before;
     plotter_.moveTo(at_);
 }
 
@@ -1289,12 +1322,63 @@ void HpglInterpreter::drawSymbol()
     const int savedOrigin = label_.origin;
     label_.origin = 1;
     const HpglPoint savedReturn = label_.carriageReturn;
+    label_.carriageReturn = corner;
     const char text[1] = {static_cast<char>(symbol_)};
     drawText(std::string_view(text, 1));
     label_.origin = savedOrigin;
     label_.carriageReturn = savedReturn;
     at_ = back;
     plotter_.moveTo(at_);
+}
+
+} // namespace ductora
+
+namespace ductora {
+
+// BZ / BR: cubic Bézier curves from the pen, three pairs each (two control points and the
+// end), flattened into chords about a millimetre long.
+void HpglInterpreter::bezier(bool relative, std::int64_t offset)
+{
+    for (;;) {
+        double v[6];
+        int n = 0;
+        for (; n < 6; ++n) {
+            const HpglLexer::Param p = lexer_.number(v[n]);
+            if (p == HpglLexer::Param::Bad || (p == HpglLexer::Param::Number && !inRange(v[n]))) {
+                lexer_.skipRest();
+                noteSkipped(offset);
+                return;
+            }
+            if (p == HpglLexer::Param::End)
+                break;
+        }
+        if (n < 6) {
+            if (n > 0)
+                noteSkipped(offset);
+            return;
+        }
+        const HpglPoint s = toUser(at_);
+        HpglPoint c[3];
+        for (int i = 0; i < 3; ++i) {
+            c[i] = relative ? HpglPoint{s.x + v[2 * i], s.y + v[2 * i + 1]}
+                            : HpglPoint{v[2 * i], v[2 * i + 1]};
+        }
+        const HpglPoint p0 = at_;
+        const HpglPoint p1 = toPlotter(c[0]), p2 = toPlotter(c[1]), p3 = toPlotter(c[2]);
+        const double hull = std::hypot(p1.x - p0.x, p1.y - p0.y) +
+                            std::hypot(p2.x - p1.x, p2.y - p1.y) +
+                            std::hypot(p3.x - p2.x, p3.y - p2.y);
+        const int steps = static_cast<int>(std::clamp(std::ceil(hull / UnitsPerMm), 1.0, 64.0));
+        for (int i = 1; i <= steps; ++i) {
+            const double t = double(i) / steps;
+            const double u = 1 - t;
+            const double a = u * u * u, b = 3 * u * u * t, cc = 3 * u * t * t, d = t * t * t;
+            plotTo({a * p0.x + b * p1.x + cc * p2.x + d * p3.x,
+                    a * p0.y + b * p1.y + cc * p2.y + d * p3.y});
+        }
+        if (plotter_.full())
+            return;
+    }
 }
 
 } // namespace ductora

@@ -107,9 +107,13 @@ private:
     // Points along an arc around centre (user units), from start through sweep degrees;
     // the first point is not included.
     template <typename Emit>
-    void arcPoints(HpglPoint centre, HpglPoint start, double sweep, double chord, Emit&& emit);
+    void arcPoints(HpglPoint centre, HpglPoint start, double sweep, double chord, Emit&& visit);
+
+    void bezier(bool relative, std::int64_t offset);
 
     HpglLexer& lexer_;
+    bool noted_ = false; // the current command has been counted as skipped
+    std::int64_t commandOffset_ = 0;
     LoadReport& report_;
     HpglPlotter plotter_;
     HpglLabelStyle label_;
@@ -153,6 +157,7 @@ private:
 
     // Labels
     int terminator_ = 0x03;
+    bool printTerminator_ = false;
     std::string labelText_;
     std::string buffered_;
 };
