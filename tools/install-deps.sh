@@ -18,6 +18,8 @@ run_packages=(
   libsimpleini-dev
   # fonts used by the console's small labels
   fonts-dejavu-core fonts-dejavu-extra
+  # the stroke fonts of HP-GL labels: the library to build against, the font data at run time
+  libhersheyfont-dev hershey-fonts-data
 )
 
 test_packages=(

@@ -1,0 +1,266 @@
+#include "hpgl/HpglLexer.h"
+
+namespace ductora {
+namespace {
+
+constexpr int Esc = 0x1B;
+
+bool isDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Bytes that only separate: blanks, commas, line breaks and other control characters.
+bool isSeparator(int c)
+{
+    return c == ',' || c == ' ' || (c >= 0 && c < 0x20 && c != Esc) || c == 0x7F;
+}
+
+} // namespace
+
+HpglLexer::HpglLexer(std::string_view bytes)
+    : begin_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size())
+{
+}
+
+HpglLexer::HpglLexer(QIODevice* device) : device_(device), block_(new char[BlockSize])
+{
+    begin_ = p_ = end_ = block_.get();
+}
+
+bool HpglLexer::refill()
+{
+    if (!device_ || readFailed_)
+        return false;
+    base_ += end_ - begin_;
+    const qint64 n = device_->read(block_.get(), BlockSize);
+    begin_ = p_ = block_.get();
+    if (n < 0)
+        readFailed_ = true;
+    end_ = begin_ + (n > 0 ? n : 0);
+    return n > 0;
+}
+
+HpglLexer::Next HpglLexer::next(char mnemonic[2], std::int64_t& offset)
+{
+    for (;;) {
+        const int c = peekByte();
+        if (c < 0)
+            return Next::End;
+        if (c == Esc) {
+            ++p_;
+            skipEscape();
+            continue;
+        }
+        if (pclPart_) {
+            ++p_;
+            continue;
+        }
+        if (isSeparator(c) || c == ';') {
+            ++p_;
+            continue;
+        }
+        if (c == '@') { // a PJL line after a universal exit
+            skipLine();
+            continue;
+        }
+        offset = this->offset();
+        if (isHpglLetter(c)) {
+            ++p_;
+            const int d = peekByte();
+            if (isHpglLetter(d)) {
+                ++p_;
+                mnemonic[0] = static_cast<char>(c & ~0x20);
+                mnemonic[1] = static_cast<char>(d & ~0x20);
+                if (capturing_) {
+                    captured_.assign(1, static_cast<char>(c));
+                    captured_.push_back(static_cast<char>(d));
+                }
+                return Next::Mnemonic;
+            }
+            return Next::Stray;
+        }
+        // Anything else: skip the whole run up to the next command or separator.
+        while (true) {
+            const int e = peekByte();
+            if (e < 0 || e == ';' || e == Esc || isHpglLetter(e) || isSeparator(e))
+                break;
+            ++p_;
+        }
+        return Next::Stray;
+    }
+}
+
+void HpglLexer::skipLine()
+{
+    for (int c = peekByte(); c >= 0 && c != '\n'; c = peekByte())
+        ++p_;
+}
+
+// [+-]digits[.digits] as escapes carry them; false when there is none.
+bool HpglLexer::readEscapeValue(double& value)
+{
+    bool negative = false;
+    int c = peekByte();
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        ++p_;
+        c = peekByte();
+    }
+    bool any = false;
+    double v = 0.0;
+    while (isDigit(c)) {
+        any = true;
+        if (v < 1e12)
+            v = v * 10.0 + (c - '0');
+        ++p_;
+        c = peekByte();
+    }
+    if (c == '.') {
+        ++p_;
+        while (isDigit(peekByte()))
+            ++p_;
+    }
+    value = negative ? -v : v;
+    return any;
+}
+
+void HpglLexer::skipEscape()
+{
+    const int c = peekByte();
+    if (c < 0)
+        return;
+    ++p_;
+    if (c == '%') {
+        // ESC%#A enters PCL, ESC%#B (and the universal exit ESC%-12345X) leave it.
+        double v = 0;
+        readEscapeValue(v);
+        const int f = peekByte();
+        if (f == 'A' || f == 'a')
+            pclPart_ = true;
+        else if (f == 'B' || f == 'b' || f == 'X' || f == 'x')
+            pclPart_ = false;
+        if (f >= 0x40 && f <= 0x7E)
+            ++p_;
+        return;
+    }
+    if (c == '.') {
+        // Device control: ESC.x, some with parameters up to ":".
+        const int f = peekByte();
+        if (f < 0)
+            return;
+        ++p_;
+        if (f == '@' || f == 'H' || f == 'I' || f == 'M' || f == 'N' || f == 'P' || f == 'S' ||
+            f == 'T' || f == 'U') {
+            for (int n = 0; n < 256; ++n) {
+                const int e = peekByte();
+                if (e < 0 ||
+                    !(isDigit(e) || e == ';' || e == ' ' || e == '+' || e == '-' || e == ':')) {
+                    break;
+                }
+                ++p_;
+                if (e == ':')
+                    break;
+            }
+        }
+        return;
+    }
+    if (c >= 0x21 && c <= 0x2F) {
+        // A parameterised PCL escape: ESC, a parameter byte, a group byte, then values each
+        // followed by a letter; lower case continues, upper case ends. W carries data bytes.
+        const int group = peekByte();
+        if (group >= 0x60 && group <= 0x7E)
+            ++p_;
+        for (int n = 0; n < 64; ++n) {
+            double v = 0;
+            readEscapeValue(v);
+            const int f = peekByte();
+            if (f < 0x40 || f > 0x7E)
+                return;
+            ++p_;
+            if (f == 'W' || f == 'w' || (c == '&' && group == 'p' && (f == 'X' || f == 'x'))) {
+                for (double left = v; left > 0 && peekByte() >= 0; left -= 1)
+                    ++p_;
+            }
+            if (f < 0x60)
+                return;
+        }
+    }
+    // Otherwise a two-byte escape such as ESC E: done.
+}
+
+HpglLexer::Param HpglLexer::number(double& value)
+{
+    int c = peekByte();
+    while (isSeparator(c)) {
+        getByte();
+        c = peekByte();
+    }
+    if (c < 0 || c == Esc || isHpglLetter(c))
+        return Param::End;
+    if (c == ';') {
+        getByte();
+        return Param::End;
+    }
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        getByte();
+        c = peekByte();
+    }
+    bool any = false;
+    double v = 0.0;
+    while (isDigit(c)) {
+        any = true;
+        v = v * 10.0 + (c - '0');
+        getByte();
+        c = peekByte();
+    }
+    if (c == '.') {
+        getByte();
+        c = peekByte();
+        double scale = 0.1;
+        while (isDigit(c)) {
+            any = true;
+            v += (c - '0') * scale;
+            scale *= 0.1;
+            getByte();
+            c = peekByte();
+        }
+    }
+    if (!any)
+        return Param::Bad;
+    value = negative ? -v : v;
+    return Param::Number;
+}
+
+bool HpglLexer::hasParameter()
+{
+    int c = peekByte();
+    while (isSeparator(c)) {
+        getByte();
+        c = peekByte();
+    }
+    return c >= 0 && c != ';' && c != Esc && !isHpglLetter(c);
+}
+
+void HpglLexer::skipRest()
+{
+    for (;;) {
+        const int c = peekByte();
+        if (c < 0 || c == Esc || isHpglLetter(c))
+            return;
+        getByte();
+        if (c == ';')
+            return;
+        if (c == '"') {
+            for (int q = peekByte(); q >= 0; q = peekByte()) {
+                getByte();
+                if (q == '"')
+                    break;
+            }
+        }
+    }
+}
+
+} // namespace ductora

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "hpgl/HpglPlotter.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ductora {
+
+// The polygon buffer: closed outlines in plotter units, each started by a pen-up move.
+struct HpglPolygon {
+    std::vector<HpglPoint> points;
+    std::vector<std::size_t> starts; // where each outline begins in points
+
+    void clear()
+    {
+        points.clear();
+        starts.clear();
+    }
+    bool empty() const { return points.empty(); }
+    // False once the buffer holds its bound of points; later points are dropped.
+    bool moveTo(HpglPoint p);
+    bool lineTo(HpglPoint p);
+    // The outlines, each closed back to its first point.
+    template <typename Edge> void forEachEdge(Edge&& edge) const
+    {
+        for (std::size_t s = 0; s < starts.size(); ++s) {
+            const std::size_t from = starts[s];
+            const std::size_t to = s + 1 < starts.size() ? starts[s + 1] : points.size();
+            for (std::size_t i = from; i < to; ++i)
+                edge(points[i], points[i + 1 < to ? i + 1 : from]);
+        }
+    }
+};
+
+// Lines across the polygon `spacing` apart at `angle` degrees, placed so that one passes
+// through `anchor`; the inside is by the even-odd rule or, with evenOdd false, by non-zero
+// winding. Alternate lines run in opposite directions, as a plotter hatches. At most
+// `mostLines` lines: a closer spacing is widened to fit.
+void hatchPolygon(const HpglPolygon& polygon, double spacing, double angle, bool evenOdd,
+                  HpglPoint anchor, int mostLines,
+                  const std::function<void(HpglPoint, HpglPoint)>& line);
+
+} // namespace ductora
