@@ -206,6 +206,23 @@ InkAgreement compareInk(const PenMask& reference, const PenMask& tested, int tol
     return a;
 }
 
+QImage overlay(const PenMask& reference, const PenMask& tested)
+{
+    const QRect refBox = reference.inkBox();
+    const QRect box = tested.inkBox();
+    const PenMask mapped = alignedTo(reference, refBox, tested.size(), box);
+    QImage picture(tested.size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 0; y < tested.size().height(); ++y) {
+        for (int x = 0; x < tested.size().width(); ++x) {
+            const bool ours = tested.inked(x, y), theirs = mapped.inked(x, y);
+            if (ours || theirs)
+                picture.setPixel(x, y, ours && theirs ? 0x000000 : ours ? 0x0000FF : 0xFF0000);
+        }
+    }
+    return picture;
+}
+
 CellAgreement compareCells(const PenMask& reference, const PenMask& tested, int cell)
 {
     const QSize size = tested.size();

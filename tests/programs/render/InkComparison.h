@@ -66,6 +66,10 @@ struct InkAgreement {
 
 InkAgreement compareInk(const PenMask& reference, const PenMask& tested, int tolerance);
 
+// The two pictures over each other, for a person to look at: the reference (mapped onto the
+// tested one) in red, the tested in blue, where both ink in black.
+QImage overlay(const PenMask& reference, const PenMask& tested);
+
 // Coverage of one kind of ink (text, fills) on a coarse grid of `cell` pixels: the share of
 // the reference's cells that hold tested ink in the same or a neighbouring cell (recall), and
 // the other way round (precision). Fonts and hatchings differ from renderer to renderer;

@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -43,6 +44,7 @@ constexpr std::int64_t MinCheckedInk = 40;
 // leaves no gaps.
 constexpr double Oversampling = 2.0;
 constexpr int Hp2xxDpi = 75;
+constexpr int MaxHp2xxSide = 5000;
 
 // Files the import does not yet draw like hp2xx, with the reason; each stays in the table.
 struct KnownFault {
@@ -154,8 +156,10 @@ std::optional<Hp2xxPicture> hp2xxPicture(const QString& hp2xx, const QString& fi
     const QRect box = first->pens.inkBox();
     if (box.isEmpty())
         return first;
+    // At most MaxHp2xxSide pixels a side: hp2xx holds the whole picture in memory.
     const double grow =
-        std::min({double(size.width()) / box.width(), double(size.height()) / box.height(), 16.0});
+        std::min({double(size.width()) / box.width(), double(size.height()) / box.height(),
+                  double(MaxHp2xxSide) / std::max(size.width(), size.height())});
     if (grow < 1.2)
         return first;
     return hp2xxPictureOnce(hp2xx, file, (QSizeF(size) * grow).toSize(), {}, error);
@@ -236,6 +240,7 @@ private slots:
     void cleanupTestCase();
 
 private:
+    void measure(const QString& path, TableRow& row, QStringList& faults);
     QString hp2xx_;
     QList<TableRow> table_;
 };
@@ -365,73 +370,123 @@ void HpglCorpusTest::corpus()
     QFETCH(QString, origin);
 
     const QString file = QFileInfo(path).fileName();
+    TableRow row{
+        file, origin, {}, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), QString()};
+    QStringList faults;
+    measure(path, row, faults);
+    row.verdict = faults.isEmpty() ? QStringLiteral("pass") : faults.join("; ");
+    table_ << row;
+
+    if (const char* reason = knownFault(file))
+        QEXPECT_FAIL("", reason, Continue);
+    QVERIFY2(faults.isEmpty(), qPrintable(row.verdict));
+}
+
+// Draws the file and its copies with both renderers and fills the row; every way it falls
+// short goes to `faults`.
+void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& faults)
+{
+    const QString file = QFileInfo(path).fileName();
     const QByteArray bytes = readAll(path);
-    QVERIFY(!bytes.isEmpty());
+    if (bytes.isEmpty()) {
+        faults << QStringLiteral("the file cannot be read");
+        return;
+    }
     const bool hasLabels = holdsCommand(bytes, "LB");
     const bool hasFills = holdsCommand(bytes, "FP");
 
+    // The machine draws every line one pixel wide whatever the pen's width; hp2xx draws the
+    // width. The width is taken out of every copy, so that lines are compared by where they
+    // run. (A width changes only the spacing of solid fills here, and fills are compared by
+    // where they lie.)
     const TempFolder folder;
-    const QString shapesFile = folder.write("shapes-" + file, withoutCommands(bytes, {"LB", "FP"}));
-    const QString labelledFile = folder.write("labelled-" + file, withoutCommands(bytes, {"FP"}));
+    const QString wholeFile = folder.write("whole-" + file, withoutCommands(bytes, {"PW"}));
+    const QString shapesFile =
+        folder.write("shapes-" + file, withoutCommands(bytes, {"LB", "FP", "PW"}));
+    const QString labelledFile =
+        folder.write("labelled-" + file, withoutCommands(bytes, {"FP", "PW"}));
 
     // The whole file fixes the frame: our fit and hp2xx's coordinate range.
     QString error;
-    const auto ourWhole = ourPicture(path, std::nullopt, &error);
-    QVERIFY2(ourWhole, qPrintable(error));
+    const auto ourWhole = ourPicture(wholeFile, std::nullopt, &error);
+    if (!ourWhole) {
+        faults << error;
+        return;
+    }
     const QRect ourBox = ourWhole->pens.inkBox();
-    QVERIFY2(!ourBox.isEmpty(), "ductora-render drew nothing");
+    if (ourBox.isEmpty()) {
+        faults << QStringLiteral("ductora-render drew nothing");
+        return;
+    }
     const QSize hpSize(qRound(ourBox.width() * Oversampling),
                        qRound(ourBox.height() * Oversampling));
-    const auto hpWhole = hp2xxPicture(hp2xx_, path, hpSize, &error);
-    QVERIFY2(hpWhole, qPrintable(error));
-    QVERIFY2(hpWhole->range, "hp2xx reported no coordinate range");
+    const auto hpWhole = hp2xxPicture(hp2xx_, wholeFile, hpSize, &error);
+    if (!hpWhole || !hpWhole->range) {
+        faults << (hpWhole ? QStringLiteral("hp2xx reported no coordinate range") : error);
+        return;
+    }
+    const QRect hpBox = hpWhole->pens.inkBox();
 
-    const auto ourShapes = ourPicture(shapesFile, ourWhole->scale, &error);
-    QVERIFY2(ourShapes, qPrintable(error));
-    const auto hpShapes =
-        hp2xxPictureOnce(hp2xx_, shapesFile, hpWhole->size, hpWhole->range, &error);
-    QVERIFY2(hpShapes, qPrintable(error));
+    // A copy drawn by both in the whole file's frame. A copy in which hp2xx draws nothing
+    // (a file of labels only) is nothing for us too: the import then says so.
+    struct Pair {
+        PenMask ours, theirs;
+    };
+    const auto drawBoth = [&](const QString& copy) -> std::optional<Pair> {
+        QString e;
+        const auto theirs = hp2xxPictureOnce(hp2xx_, copy, hpWhole->size, hpWhole->range, &e);
+        if (!theirs) {
+            faults << e;
+            return std::nullopt;
+        }
+        auto ours = ourPicture(copy, ourWhole->scale, &e);
+        if (!ours && theirs->pens.inkCount() == 0)
+            return Pair{PenMask(ourWhole->pens.size()), theirs->pens};
+        if (!ours) {
+            faults << e;
+            return std::nullopt;
+        }
+        return Pair{ours->pens, theirs->pens};
+    };
 
-    TableRow row{file,
-                 origin,
-                 compareInk(hpShapes->pens, ourShapes->pens, Tolerance),
-                 QString(),
-                 QStringLiteral("-"),
-                 QStringLiteral("-"),
-                 QString()};
-    row.pens = QStringLiteral("%1 (hp2xx %2) %3")
-                   .arg(pensText(ourShapes->pens.pensSeen()), pensText(hpShapes->pens.pensSeen()))
-                   .arg(row.shapes.penAgreement, 0, 'f', 3);
+    const std::optional<Pair> shapes = drawBoth(shapesFile);
+    if (!shapes)
+        return;
+    if (shapes->theirs.inkCount() > 0) {
+        row.shapes = compareInk(shapes->theirs, shapes->ours, Tolerance);
+        row.pens = QStringLiteral("%1 (hp2xx %2) %3")
+                       .arg(pensText(shapes->ours.pensSeen()), pensText(shapes->theirs.pensSeen()))
+                       .arg(row.shapes.penAgreement, 0, 'f', 3);
+        // For a person chasing a difference: DUCTORA_CORPUS_PICTURES=folder keeps each overlay.
+        const QString pictures = qEnvironmentVariable("DUCTORA_CORPUS_PICTURES");
+        if (!pictures.isEmpty())
+            overlay(shapes->theirs, shapes->ours).save(pictures + "/" + file + ".png");
 
-    QStringList faults;
-    const InkAgreement& s = row.shapes;
-    if (s.recall < MinRecall)
-        faults << QStringLiteral("recall %1").arg(s.recall, 0, 'f', 3);
-    if (s.precision < MinPrecision)
-        faults << QStringLiteral("precision %1").arg(s.precision, 0, 'f', 3);
-    if (s.aspectDifference > MaxAspectDifference)
-        faults << QStringLiteral("aspect off by %1 %").arg(s.aspectDifference * 100, 0, 'f', 1);
-    if (s.penAgreement < MinPenAgreement)
-        faults << QStringLiteral("pens agree on %1").arg(s.penAgreement, 0, 'f', 3);
+        const InkAgreement& s = row.shapes;
+        if (s.recall < MinRecall)
+            faults << QStringLiteral("recall %1").arg(s.recall, 0, 'f', 3);
+        if (s.precision < MinPrecision)
+            faults << QStringLiteral("precision %1").arg(s.precision, 0, 'f', 3);
+        if (s.aspectDifference > MaxAspectDifference)
+            faults << QStringLiteral("aspect off by %1 %").arg(s.aspectDifference * 100, 0, 'f', 1);
+        if (s.penAgreement < MinPenAgreement)
+            faults << QStringLiteral("pens agree on %1").arg(s.penAgreement, 0, 'f', 3);
+    } else {
+        row.shapes.recall = row.shapes.precision = std::nan("");
+        row.pens = QStringLiteral("(labels only)");
+    }
 
     // Text and fills: what the labels (fills) add to the picture, in the whole file's frame,
     // mapped onto ours by the two whole pictures' ink boxes.
-    const QRect hpBox = hpWhole->pens.inkBox();
-    const auto addedCheck = [&](const QString& without, const QString& with, const char* what,
+    const auto addedCheck = [&](const Pair& less, const QString& with, const char* what,
                                 QString& cell) {
-        QString e;
-        const auto ourLess = ourPicture(without, ourWhole->scale, &e);
-        const auto ourMore = ourPicture(with, ourWhole->scale, &e);
-        const auto hpLess = hp2xxPictureOnce(hp2xx_, without, hpWhole->size, hpWhole->range, &e);
-        const auto hpMore = hp2xxPictureOnce(hp2xx_, with, hpWhole->size, hpWhole->range, &e);
-        if (!ourLess || !ourMore || !hpLess || !hpMore) {
-            faults << e;
-            return;
-        }
-        const PenMask hpAdded = hpMore->pens.minus(hpLess->pens, Tolerance);
+        std::optional<Pair> more = drawBoth(with);
+        if (!more)
+            return more;
+        const PenMask hpAdded = more->theirs.minus(less.theirs, Tolerance);
         if (hpAdded.inkCount() < MinCheckedInk)
-            return; // hp2xx draws none of it (fig2dev's fills): nothing to hold ours against
-        const PenMask ourAdded = ourMore->pens.minus(ourLess->pens, Tolerance);
+            return more; // hp2xx draws none of it (fig2dev's fills): nothing to check ours by
+        const PenMask ourAdded = more->ours.minus(less.ours, Tolerance);
         const CellAgreement c =
             compareCells(alignedTo(hpAdded, hpBox, ourAdded.size(), ourBox), ourAdded, Cell);
         cell = cellText(c);
@@ -439,18 +494,13 @@ void HpglCorpusTest::corpus()
             faults << QStringLiteral("%1 drawn where hp2xx draws it: %2 of its cells")
                           .arg(what)
                           .arg(c.recall, 0, 'f', 2);
+        return more;
     };
+    std::optional<Pair> labelled = shapes;
     if (hasLabels)
-        addedCheck(shapesFile, labelledFile, "text", row.text);
-    if (hasFills)
-        addedCheck(labelledFile, path, "fills", row.fills);
-
-    row.verdict = faults.isEmpty() ? QStringLiteral("pass") : faults.join("; ");
-    table_ << row;
-
-    if (const char* reason = knownFault(file))
-        QEXPECT_FAIL("", reason, Continue);
-    QVERIFY2(faults.isEmpty(), qPrintable(row.verdict));
+        labelled = addedCheck(*shapes, labelledFile, "text", row.text);
+    if (hasFills && labelled)
+        addedCheck(*labelled, wholeFile, "fills", row.fills);
 }
 
 void HpglCorpusTest::cleanupTestCase()
