@@ -137,6 +137,49 @@ PenMask PenMask::dilated(int radius) const
     return out;
 }
 
+PenMask PenMask::thinned(int steps) const
+{
+    PenMask out = *this;
+    const QRect box = inkBox();
+    if (box.isEmpty())
+        return out;
+    const auto ink = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < size_.width() && y < size_.height() && out.inked(x, y);
+    };
+    std::vector<std::size_t> removed;
+    for (bool changed = true; changed && steps > 0; --steps) {
+        changed = false;
+        for (int step = 0; step < 2; ++step) {
+            removed.clear();
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    if (!out.inked(x, y))
+                        continue;
+                    // Neighbours clockwise from north: p[0] = N, p[2] = E, p[4] = S, p[6] = W.
+                    const bool p[8] = {ink(x, y - 1),     ink(x + 1, y - 1), ink(x + 1, y),
+                                       ink(x + 1, y + 1), ink(x, y + 1),     ink(x - 1, y + 1),
+                                       ink(x - 1, y),     ink(x - 1, y - 1)};
+                    int neighbours = 0, rises = 0;
+                    for (int i = 0; i < 8; ++i) {
+                        neighbours += p[i];
+                        rises += !p[i] && p[(i + 1) % 8];
+                    }
+                    if (neighbours < 2 || neighbours > 6 || rises != 1)
+                        continue;
+                    const bool keep = step == 0 ? (p[0] && p[2] && p[4]) || (p[2] && p[4] && p[6])
+                                                : (p[0] && p[2] && p[6]) || (p[0] && p[4] && p[6]);
+                    if (!keep)
+                        removed.push_back(index(x, y));
+                }
+            }
+            for (std::size_t i : removed)
+                out.bits_[i] = 0;
+            changed = changed || !removed.empty();
+        }
+    }
+    return out;
+}
+
 PenMask PenMask::minus(const PenMask& other, int radius) const
 {
     const PenMask near = other.dilated(radius);

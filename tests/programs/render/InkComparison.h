@@ -41,6 +41,10 @@ public:
     PenMask minus(const PenMask& other, int radius) const;
     // Every pixel within `radius` of ink takes the pens of that ink.
     PenMask dilated(int radius) const;
+    // The ink thinned by up to `steps` pixels from each side, never breaking a line (Zhang and
+    // Suen's thinning): lines up to twice that wide become their one-pixel centre lines,
+    // wider areas (fills) only lose their rim.
+    PenMask thinned(int steps) const;
 
 private:
     std::size_t index(int x, int y) const { return std::size_t(y) * size_.width() + x; }

@@ -44,7 +44,7 @@ constexpr std::int64_t MinCheckedInk = 40;
 // leaves no gaps.
 constexpr double Oversampling = 2.0;
 constexpr int Hp2xxDpi = 75;
-constexpr int MaxHp2xxSide = 5000;
+constexpr int MaxHp2xxSide = 6000;
 
 // Files the import does not yet draw like hp2xx, with the reason; each stays in the table.
 struct KnownFault {
@@ -163,6 +163,13 @@ std::optional<Hp2xxPicture> hp2xxPicture(const QString& hp2xx, const QString& fi
     if (grow < 1.2)
         return first;
     return hp2xxPictureOnce(hp2xx, file, (QSizeF(size) * grow).toSize(), {}, error);
+}
+
+// hp2xx draws its lines about 0.5 % of the picture's larger side wide, at any resolution; half
+// of that, in pixels, thins them to their centre lines.
+int hp2xxHalfLine(QSize picture)
+{
+    return std::max(1, int(std::ceil(0.003 * std::max(picture.width(), picture.height()))));
 }
 
 // Our sheet of a file, read as HP-GL, without the carriage and the holder over it. With
@@ -326,7 +333,8 @@ void HpglCorpusTest::comparerJudgesPictures()
     const auto other = hp2xxPicture(hp2xx_, tested, QSize(380, 270), &error);
     QVERIFY2(other, qPrintable(error));
 
-    const InkAgreement a = compareInk(reference->pens, other->pens, Tolerance);
+    const InkAgreement a = compareInk(reference->pens.thinned(hp2xxHalfLine(reference->size)),
+                                      other->pens.thinned(hp2xxHalfLine(other->size)), Tolerance);
     const QString figures =
         QStringLiteral("recall %1 precision %2 pens %3 aspect %4, boxes %5 %6")
             .arg(a.recall)
@@ -336,7 +344,7 @@ void HpglCorpusTest::comparerJudgesPictures()
             .arg(boxText(reference->pens.inkBox()), boxText(other->pens.inkBox()));
     if (sameInk) {
         QVERIFY2(a.recall > 0.95 && a.precision > 0.95, qPrintable(figures));
-        QVERIFY2(a.aspectDifference < 0.01, qPrintable(figures));
+        QVERIFY2(a.aspectDifference < MaxAspectDifference, qPrintable(figures));
     } else {
         QVERIFY2(a.recall < 0.5 || a.precision < 0.5, qPrintable(figures));
     }
@@ -453,14 +461,15 @@ void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& fa
     if (!shapes)
         return;
     if (shapes->theirs.inkCount() > 0) {
-        row.shapes = compareInk(shapes->theirs, shapes->ours, Tolerance);
+        const PenMask theirLines = shapes->theirs.thinned(hp2xxHalfLine(hpWhole->size));
+        row.shapes = compareInk(theirLines, shapes->ours, Tolerance);
         row.pens = QStringLiteral("%1 (hp2xx %2) %3")
                        .arg(pensText(shapes->ours.pensSeen()), pensText(shapes->theirs.pensSeen()))
                        .arg(row.shapes.penAgreement, 0, 'f', 3);
         // For a person chasing a difference: DUCTORA_CORPUS_PICTURES=folder keeps each overlay.
         const QString pictures = qEnvironmentVariable("DUCTORA_CORPUS_PICTURES");
         if (!pictures.isEmpty())
-            overlay(shapes->theirs, shapes->ours).save(pictures + "/" + file + ".png");
+            overlay(theirLines, shapes->ours).save(pictures + "/" + file + ".png");
 
         const InkAgreement& s = row.shapes;
         if (s.recall < MinRecall)
