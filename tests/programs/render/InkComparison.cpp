@@ -180,6 +180,44 @@ PenMask PenMask::thinned(int steps) const
     return out;
 }
 
+PenMask PenMask::shifted(QPoint offset) const
+{
+    PenMask out(size_);
+    for (int y = 0; y < size_.height(); ++y)
+        for (int x = 0; x < size_.width(); ++x) {
+            const int u = x + offset.x(), v = y + offset.y();
+            if (inked(x, y) && u >= 0 && v >= 0 && u < size_.width() && v < size_.height())
+                out.add(u, v, at(x, y));
+        }
+    return out;
+}
+
+QPoint PenMask::bestShiftOnto(const PenMask& other) const
+{
+    const QRect a = inkBox(), b = other.inkBox();
+    if (a.isEmpty() || b.isEmpty())
+        return {};
+    const PenMask near = other.dilated(1);
+    QPoint best;
+    std::int64_t bestHits = -1;
+    for (int dx : {0, b.left() - a.left(), b.right() - a.right()}) {
+        for (int dy : {0, b.top() - a.top(), b.bottom() - a.bottom()}) {
+            std::int64_t hits = 0;
+            for (int y = a.top(); y <= a.bottom(); ++y)
+                for (int x = a.left(); x <= a.right(); ++x) {
+                    const int u = x + dx, v = y + dy;
+                    hits += inked(x, y) && u >= 0 && v >= 0 && u < size_.width() &&
+                            v < size_.height() && near.inked(u, v);
+                }
+            if (hits > bestHits) {
+                bestHits = hits;
+                best = QPoint(dx, dy);
+            }
+        }
+    }
+    return best;
+}
+
 PenMask PenMask::minus(const PenMask& other, int radius) const
 {
     const PenMask near = other.dilated(radius);

@@ -37,6 +37,14 @@ public:
     // The pens that inked any pixel, as bits.
     std::uint16_t pensSeen() const;
 
+    // The same ink moved by `offset`; what leaves the picture is dropped.
+    PenMask shifted(QPoint offset) const;
+    // The move that lays this ink best onto `other` when the two pictures show the same
+    // drawing at the same scale, one of them with more on it: the picture's placement follows
+    // its ink box, so the candidates are the moves that lay one side of the boxes on each
+    // other in each direction.
+    QPoint bestShiftOnto(const PenMask& other) const;
+
     // Pixels inked here and not within `radius` of ink in `other` (same size).
     PenMask minus(const PenMask& other, int radius) const;
     // Every pixel within `radius` of ink takes the pens of that ink.

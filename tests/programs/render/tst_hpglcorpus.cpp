@@ -400,7 +400,8 @@ void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& fa
         faults << QStringLiteral("the file cannot be read");
         return;
     }
-    const bool hasLabels = holdsCommand(bytes, "LB");
+    // Labels drawn at once (LB) and labels kept for later (BL, printed by PB).
+    const bool hasLabels = holdsCommand(bytes, "LB") || holdsCommand(bytes, "BL");
     const bool hasFills = holdsCommand(bytes, "FP");
 
     // The machine draws every line one pixel wide whatever the pen's width; hp2xx draws the
@@ -410,7 +411,7 @@ void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& fa
     const TempFolder folder;
     const QString wholeFile = folder.write("whole-" + file, withoutCommands(bytes, {"PW"}));
     const QString shapesFile =
-        folder.write("shapes-" + file, withoutCommands(bytes, {"LB", "FP", "PW"}));
+        folder.write("shapes-" + file, withoutCommands(bytes, {"LB", "BL", "PB", "FP", "PW"}));
     const QString labelledFile =
         folder.write("labelled-" + file, withoutCommands(bytes, {"FP", "PW"}));
 
@@ -434,6 +435,8 @@ void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& fa
         return;
     }
     const QRect hpBox = hpWhole->pens.inkBox();
+    // For a person chasing a difference: DUCTORA_CORPUS_PICTURES=folder keeps each overlay.
+    const QString pictures = qEnvironmentVariable("DUCTORA_CORPUS_PICTURES");
 
     // A copy drawn by both in the whole file's frame. A copy in which hp2xx draws nothing
     // (a file of labels only) is nothing for us too: the import then says so.
@@ -466,8 +469,6 @@ void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& fa
         row.pens = QStringLiteral("%1 (hp2xx %2) %3")
                        .arg(pensText(shapes->ours.pensSeen()), pensText(shapes->theirs.pensSeen()))
                        .arg(row.shapes.penAgreement, 0, 'f', 3);
-        // For a person chasing a difference: DUCTORA_CORPUS_PICTURES=folder keeps each overlay.
-        const QString pictures = qEnvironmentVariable("DUCTORA_CORPUS_PICTURES");
         if (!pictures.isEmpty())
             overlay(theirLines, shapes->ours).save(pictures + "/" + file + ".png");
 
@@ -495,9 +496,15 @@ void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& fa
         const PenMask hpAdded = more->theirs.minus(less.theirs, Tolerance);
         if (hpAdded.inkCount() < MinCheckedInk)
             return more; // hp2xx draws none of it (fig2dev's fills): nothing to check ours by
-        const PenMask ourAdded = more->ours.minus(less.ours, Tolerance);
-        const CellAgreement c =
-            compareCells(alignedTo(hpAdded, hpBox, ourAdded.size(), ourBox), ourAdded, Cell);
+        // The import places a drawing by all it draws, so ours without the labels (fills) may
+        // stand elsewhere on the sheet; hp2xx keeps the whole file's range.
+        const PenMask ourLess = less.ours.shifted(less.ours.bestShiftOnto(more->ours));
+        const PenMask ourAdded = more->ours.minus(ourLess, Tolerance);
+        const PenMask hpMapped = alignedTo(hpAdded, hpBox, ourAdded.size(), ourBox);
+        const CellAgreement c = compareCells(hpMapped, ourAdded, Cell);
+        if (!pictures.isEmpty())
+            overlay(hpMapped, ourAdded)
+                .save(QStringLiteral("%1/%2.%3.png").arg(pictures, file, what));
         cell = cellText(c);
         if (c.recall < MinCellRecall)
             faults << QStringLiteral("%1 drawn where hp2xx draws it: %2 of its cells")
