@@ -9,11 +9,12 @@
 namespace ductora {
 namespace {
 
-bool interpret(HpglLexer& lexer, DrawingDocument& out, QString* error)
+bool interpret(HpglLexer& lexer, DrawingDocument& out, QString* error,
+               const HpglImportOptions& options)
 {
     out.Reading = DrawingReading::Hpgl;
     out.Report = LoadReport{};
-    HpglInterpreter interpreter(lexer, out.Report);
+    HpglInterpreter interpreter(lexer, out.Report, options.MaxCommands);
     interpreter.run();
     HpglPlotter& plotter = interpreter.plotter();
     const bool full = plotter.full();
@@ -24,7 +25,7 @@ bool interpret(HpglLexer& lexer, DrawingDocument& out, QString* error)
         if (error)
             *error = QStringLiteral("The drawing needs more than %L1 machine commands, more than "
                                     "one run can plot.")
-                         .arg(HpglLimits::MaxCommands);
+                         .arg(options.MaxCommands);
         return false;
     }
     if (!drew) {
@@ -39,8 +40,14 @@ bool interpret(HpglLexer& lexer, DrawingDocument& out, QString* error)
 
 bool importHpgl(std::string_view bytes, DrawingDocument& out, QString* error)
 {
+    return importHpgl(bytes, out, error, HpglImportOptions{});
+}
+
+bool importHpgl(std::string_view bytes, DrawingDocument& out, QString* error,
+                const HpglImportOptions& options)
+{
     HpglLexer lexer(bytes);
-    return interpret(lexer, out, error);
+    return interpret(lexer, out, error, options);
 }
 
 bool readHpglFile(const QString& path, DrawingDocument& out, QString* error)
@@ -54,7 +61,7 @@ bool readHpglFile(const QString& path, DrawingDocument& out, QString* error)
     }
     HpglLexer lexer(&file);
     QString message;
-    const bool ok = interpret(lexer, out, &message);
+    const bool ok = interpret(lexer, out, &message, HpglImportOptions{});
     if (lexer.readFailed()) {
         if (error)
             *error = QStringLiteral("Cannot read %1: %2").arg(name, file.errorString());

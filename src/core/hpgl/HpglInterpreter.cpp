@@ -57,8 +57,8 @@ bool changesNothingOnPaper(char a, char b)
 
 } // namespace
 
-HpglInterpreter::HpglInterpreter(HpglLexer& lexer, LoadReport& report)
-    : lexer_(lexer), report_(report)
+HpglInterpreter::HpglInterpreter(HpglLexer& lexer, LoadReport& report, std::int64_t maxCommands)
+    : lexer_(lexer), report_(report), plotter_(maxCommands)
 {
     initialize();
 }
@@ -581,12 +581,10 @@ void HpglInterpreter::encodedPolyline(std::int64_t offset)
     int fraction = 0;
     bool nextUp = false;
     bool nextAbsolute = false;
-    int expect = 0; // 0: a flag or a coordinate; values of flags ':' and '>' follow them
-    char pending = 0;
+    char pending = 0; // ':' or '>' when the next number is their value
     bool haveX = false;
     double x = 0;
     bool bad = false;
-    const bool wasDown = penDown_;
 
     std::uint64_t value = 0;
     double weight = 1;
@@ -598,38 +596,37 @@ void HpglInterpreter::encodedPolyline(std::int64_t offset)
         lexer_.getByte();
         if (c == ';')
             break;
+        // Flags may come with the eighth bit set.
+        const int flag = (c >= 0x80 && (c & 0x7F) < 63) ? (c & 0x7F) : c;
         if (!inNumber) {
-            if (c == ':' || c == '>') {
-                pending = static_cast<char>(c);
+            if (flag == ':' || flag == '>') {
+                pending = static_cast<char>(flag);
                 continue;
             }
-            if (c == '<') {
+            if (flag == '<') {
                 nextUp = true;
                 continue;
             }
-            if (c == '=') {
+            if (flag == '=') {
                 nextAbsolute = true;
                 continue;
             }
-            if (c == '7') {
+            if (flag == '7') {
                 sevenBit = true;
                 continue;
             }
         }
+        // Lower digits first; the highest digit comes from the terminating range.
         const int base = sevenBit ? 32 : 64;
         int digit = -1;
         bool last = false;
-        if (c >= 63 && c < 63 + base) {
+        if (sevenBit && c >= 63 && c <= 126) {
+            last = c >= 95;
+            digit = last ? c - 95 : c - 63;
+        } else if (!sevenBit && c >= 63 && c <= 126) {
             digit = c - 63;
         } else if (!sevenBit && c >= 191 && c <= 254) {
             digit = c - 191;
-            last = true;
-        } else if (sevenBit && c >= 95 && c <= 126) {
-            digit = c - 95;
-            last = true;
-        }
-        if (sevenBit && c >= 95 && c <= 126) {
-            digit = c - 95;
             last = true;
         }
         if (digit < 0)
@@ -646,7 +643,6 @@ void HpglInterpreter::encodedPolyline(std::int64_t offset)
         value = 0;
         weight = 1;
         inNumber = false;
-        (void)expect;
         if (pending == ':') {
             pending = 0;
             if (number >= 0 && number <= 1e6)
@@ -657,7 +653,7 @@ void HpglInterpreter::encodedPolyline(std::int64_t offset)
         }
         if (pending == '>') {
             pending = 0;
-            fraction = static_cast<int>(std::clamp(number, 0.0, 26.0));
+            fraction = static_cast<int>(std::clamp(number, -26.0, 26.0));
             continue;
         }
         const double scaled = std::ldexp(number, -fraction);
@@ -681,7 +677,6 @@ void HpglInterpreter::encodedPolyline(std::int64_t offset)
         nextUp = false;
         nextAbsolute = false;
     }
-    (void)wasDown;
     if (haveX || inNumber)
         bad = true;
     if (bad)
@@ -946,22 +941,22 @@ void HpglInterpreter::lineType(std::int64_t offset)
     if (!parameters(v, n, 0, 3, offset))
         return;
     if (n == 0) {
-        lineTypeSolid_ = true;
+        lineTypeSolid_ = true; // the line type before stays for LT99
     } else {
         const int t = static_cast<int>(v[0]);
-        if (t == 99) { // the line type before the last solid one
+        if (t == 99) {
             lineTypeSolid_ = false;
-        } else if (t < -8 || t > 8 || t != v[0]) {
+        } else if (t < -8 || t > 8 || t != v[0] || (n >= 2 && !(v[1] > 0))) {
             noteSkipped(offset);
             return;
         } else {
             lineTypeSolid_ = false;
             lineTypeNumber_ = t;
-            if (n >= 2 && v[1] > 0)
-                lineTypeLength_ = v[1];
-            else if (n >= 2)
-                lineTypeLength_ = 4.0;
-            lineTypeMode_ = n >= 3 && v[2] == 1 ? 1 : 0;
+            // A length or mode left out keeps the last one given.
+            if (n >= 2)
+                lineTypeLength_ = std::min(v[1], 1e6);
+            if (n >= 3)
+                lineTypeMode_ = v[2] == 1 ? 1 : 0;
         }
     }
     applyLineType();
@@ -1079,10 +1074,24 @@ void HpglInterpreter::rotate(std::int64_t offset)
     }
     if (r == rotation_)
         return;
+    // The pen stays where it is on paper; its coordinates turn with the axes. P1 and P2 keep
+    // their values (IP; puts them back at the corners of the turned frame).
+    const auto turn = [](HpglPoint p, int degrees) {
+        switch (degrees) {
+        case 90:
+            return HpglPoint{-p.y, p.x};
+        case 180:
+            return HpglPoint{-p.x, -p.y};
+        case 270:
+            return HpglPoint{p.y, -p.x};
+        default:
+            return p;
+        }
+    };
+    at_ = turn(turn(at_, rotation_), (360 - r) % 360);
     rotation_ = r;
     plotter_.setRotation(r);
-    // P1 and P2 go to their places in the turned frame.
-    setDefaultP1P2();
+    plotter_.moveTo(at_);
     updateMapping();
 }
 

@@ -29,7 +29,7 @@ struct HpglLabelStyle {
 // and the label settings live here; what reaches paper goes through HpglPlotter.
 class HpglInterpreter {
 public:
-    HpglInterpreter(HpglLexer& lexer, LoadReport& report);
+    HpglInterpreter(HpglLexer& lexer, LoadReport& report, std::int64_t maxCommands);
 
     // Runs to the end of the bytes or until the plotter is full.
     void run();

@@ -65,27 +65,27 @@ HpglLexer::Next HpglLexer::next(char mnemonic[2], std::int64_t& offset)
             continue;
         }
         offset = this->offset();
+        if (capturing_)
+            captured_.clear();
         if (isHpglLetter(c)) {
-            ++p_;
+            getByte();
             const int d = peekByte();
             if (isHpglLetter(d)) {
                 ++p_;
                 mnemonic[0] = static_cast<char>(c & ~0x20);
                 mnemonic[1] = static_cast<char>(d & ~0x20);
-                if (capturing_) {
-                    captured_.assign(1, static_cast<char>(c));
+                if (capturing_)
                     captured_.push_back(static_cast<char>(d));
-                }
                 return Next::Mnemonic;
             }
             return Next::Stray;
         }
-        // Anything else: skip the whole run up to the next command or separator.
+        // Anything else: the whole run up to the next command counts once.
         while (true) {
             const int e = peekByte();
-            if (e < 0 || e == ';' || e == Esc || isHpglLetter(e) || isSeparator(e))
+            if (e < 0 || e == ';' || e == Esc || isHpglLetter(e))
                 break;
-            ++p_;
+            getByte();
         }
         return Next::Stray;
     }

@@ -48,13 +48,17 @@ const HpglRect WholeRange{-HpglPlotter::HardLimit, -HpglPlotter::HardLimit, Hpgl
 
 } // namespace
 
-HpglPlotter::HpglPlotter() : window_(WholeRange) {}
+HpglPlotter::HpglPlotter(std::int64_t maxCommands)
+    : window_(WholeRange), maxCommands_(std::max<std::int64_t>(maxCommands, 2))
+{
+}
 
 void HpglPlotter::selectPen(int pen)
 {
     if (pen < 0)
         return;
     pen_ = pen == 0 ? 0 : (pen - 1) % PenCount + 1;
+    phase_ = 0.0;
 }
 
 void HpglPlotter::clearWindow()
@@ -92,8 +96,7 @@ void HpglPlotter::setDotsOnly()
 
 void HpglPlotter::moveTo(HpglPoint p)
 {
-    at_ = p;
-    phase_ = 0.0;
+    at_ = p; // a fixed pattern's residue carries over pen-up moves
 }
 
 void HpglPlotter::lineTo(HpglPoint p, bool patterned)
@@ -247,7 +250,7 @@ HpglPlotter::Recorded* HpglPlotter::last()
 void HpglPlotter::record(Kind kind, std::int32_t x, std::int32_t y)
 {
     // One command is kept back for the PU that lifts the pen at the end.
-    if (count_ >= HpglLimits::MaxCommands - 1) {
+    if (count_ >= maxCommands_ - 1) {
         full_ = true;
         return;
     }

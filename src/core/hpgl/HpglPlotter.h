@@ -38,7 +38,8 @@ public:
     // the machine receives is then a whole number a float holds exactly.
     static constexpr double HardLimit = 8388607.0;
 
-    HpglPlotter();
+    // At most maxCommands commands, the PU that ends the drawing included.
+    explicit HpglPlotter(std::int64_t maxCommands);
 
     // Pen n; 0 puts the pen away, so that nothing is drawn until the next pen. Pens above the
     // carousel's eight take its places in turn (9 is pen 1, 10 pen 2...).
@@ -114,6 +115,7 @@ private:
 
     std::vector<std::unique_ptr<Recorded[]>> chunks_;
     std::int64_t count_ = 0;
+    std::int64_t maxCommands_;
     bool full_ = false;
 };
 

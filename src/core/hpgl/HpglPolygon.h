@@ -28,6 +28,8 @@ struct HpglPolygon {
         for (std::size_t s = 0; s < starts.size(); ++s) {
             const std::size_t from = starts[s];
             const std::size_t to = s + 1 < starts.size() ? starts[s + 1] : points.size();
+            if (to - from < 2)
+                continue; // a lone point has no edges
             for (std::size_t i = from; i < to; ++i)
                 edge(points[i], points[i + 1 < to ? i + 1 : from]);
         }
