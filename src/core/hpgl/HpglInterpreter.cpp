@@ -9,8 +9,6 @@
 namespace ductora {
 namespace {
 
-// Parameters beyond the range of HP-GL/2 numbers are not taken.
-constexpr double MaxParameter = 1073741823.0;
 constexpr double UnitsPerMm = 40.0;
 
 constexpr double degrees(double radians)
@@ -57,8 +55,9 @@ bool changesNothingOnPaper(char a, char b)
 
 } // namespace
 
-HpglInterpreter::HpglInterpreter(HpglLexer& lexer, LoadReport& report, std::int64_t maxCommands)
-    : lexer_(lexer), report_(report), plotter_(maxCommands)
+HpglInterpreter::HpglInterpreter(HpglLexer& lexer, LoadReport& report, std::int64_t maxCommands,
+                                 std::int64_t maxWork)
+    : lexer_(lexer), report_(report), plotter_(maxCommands, maxWork)
 {
     initialize();
 }
@@ -100,11 +99,6 @@ void HpglInterpreter::noteSkipped(std::int64_t offset)
     } else {
         ++report_.Unrecognised;
     }
-}
-
-bool HpglInterpreter::inRange(double v) const
-{
-    return std::fabs(v) <= MaxParameter;
 }
 
 int HpglInterpreter::numbers(double* v, int most, bool& bad)
@@ -222,11 +216,6 @@ void HpglInterpreter::updateMapping()
     applyLineType();
 }
 
-HpglPoint HpglInterpreter::toPlotter(HpglPoint u) const
-{
-    return {ax_ * u.x + bx_, ay_ * u.y + by_};
-}
-
 HpglPoint HpglInterpreter::toUser(HpglPoint p) const
 {
     return {(p.x - bx_) / ax_, (p.y - by_) / ay_};
@@ -243,30 +232,6 @@ double HpglInterpreter::diagonal() const
 }
 
 // ---- drawing ---------------------------------------------------------------------------
-
-void HpglInterpreter::penTo(HpglPoint p, bool down)
-{
-    at_ = p;
-    if (polygonMode_) {
-        if (down)
-            polygon_.lineTo(p);
-        else
-            polygon_.moveTo(p);
-    } else if (down) {
-        plotter_.lineTo(p);
-    } else {
-        plotter_.moveTo(p);
-    }
-}
-
-void HpglInterpreter::plotTo(HpglPoint p)
-{
-    if (!std::isfinite(p.x) || !std::isfinite(p.y))
-        return;
-    penTo(p, penDown_);
-    label_.carriageReturn = p;
-    afterPoint();
-}
 
 void HpglInterpreter::dispatch(char a, char b, std::int64_t offset)
 {
@@ -521,12 +486,6 @@ void HpglInterpreter::dispatch(char a, char b, std::int64_t offset)
 }
 
 // ---- coordinates -------------------------------------------------------------------------
-
-void HpglInterpreter::afterPoint()
-{
-    if (symbol_ != 0 && !polygonMode_)
-        drawSymbol();
-}
 
 void HpglInterpreter::coordinates(bool relative, int penChange, std::int64_t offset)
 {
@@ -876,6 +835,8 @@ void HpglInterpreter::edgePolygon(const HpglPolygon& polygon)
 
 void HpglInterpreter::fillPolygon(const HpglPolygon& polygon, bool evenOdd)
 {
+    if (plotter_.pen() == 0)
+        return; // the pen is put away: nothing to fill with
     const HpglPoint back = at_;
     const int pen = std::clamp(plotter_.pen(), 1, 8);
     double width = penWidthMm_[pen] * UnitsPerMm;
@@ -908,10 +869,12 @@ void HpglInterpreter::fillPolygon(const HpglPolygon& polygon, bool evenOdd)
         plotter_.moveTo(a);
         plotter_.lineTo(b, false);
     };
-    hatchPolygon(polygon, spacing, angle, evenOdd, {0, 0}, HpglLimits::MaxHatchLinesPerFill, line);
+    const auto spend = [&](std::int64_t units) { return plotter_.spend(units); };
+    hatchPolygon(polygon, spacing, angle, evenOdd, {0, 0}, HpglLimits::MaxHatchLinesPerFill, line,
+                 spend);
     if (cross)
         hatchPolygon(polygon, spacing, angle + 90, evenOdd, {0, 0},
-                     HpglLimits::MaxHatchLinesPerFill, line);
+                     HpglLimits::MaxHatchLinesPerFill, line, spend);
     plotter_.moveTo(back);
 }
 

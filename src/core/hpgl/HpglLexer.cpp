@@ -1,5 +1,7 @@
 #include "hpgl/HpglLexer.h"
 
+#include <algorithm>
+
 namespace ductora {
 namespace {
 
@@ -23,7 +25,9 @@ HpglLexer::HpglLexer(std::string_view bytes)
 {
 }
 
-HpglLexer::HpglLexer(QIODevice* device) : device_(device), block_(new char[BlockSize])
+HpglLexer::HpglLexer(QIODevice* device, std::int64_t blockSize)
+    : device_(device), blockSize_(std::max<std::int64_t>(blockSize, 1)),
+      block_(new char[static_cast<std::size_t>(blockSize_)])
 {
     begin_ = p_ = end_ = block_.get();
 }
@@ -33,7 +37,7 @@ bool HpglLexer::refill()
     if (!device_ || readFailed_)
         return false;
     base_ += end_ - begin_;
-    const qint64 n = device_->read(block_.get(), BlockSize);
+    const qint64 n = device_->read(block_.get(), blockSize_);
     begin_ = p_ = block_.get();
     if (n < 0)
         readFailed_ = true;
@@ -189,7 +193,7 @@ void HpglLexer::skipEscape()
     // Otherwise a two-byte escape such as ESC E: done.
 }
 
-HpglLexer::Param HpglLexer::number(double& value)
+HpglLexer::Param HpglLexer::numberSlowly(double& value)
 {
     int c = peekByte();
     while (isSeparator(c)) {
