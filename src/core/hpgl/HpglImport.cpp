@@ -9,22 +9,30 @@
 namespace ductora {
 namespace {
 
-bool interpret(HpglLexer& lexer, DrawingDocument& out, QString* error)
+bool interpret(HpglLexer& lexer, std::int64_t bytes, DrawingDocument& out, QString* error,
+               const HpglImportOptions& options)
 {
     out.Reading = DrawingReading::Hpgl;
     out.Report = LoadReport{};
-    HpglInterpreter interpreter(lexer, out.Report);
+    HpglInterpreter interpreter(lexer, out.Report, options.MaxCommands, options.MaxWork);
+    interpreter.plotter().expectBytes(bytes);
     interpreter.run();
     HpglPlotter& plotter = interpreter.plotter();
     const bool full = plotter.full();
+    const bool overworked = plotter.overworked();
     const bool drew = plotter.drewAnything();
     plotter.finish(out);
     if (full) {
         out.Commands.clear();
-        if (error)
+        out.Commands.shrink_to_fit();
+        if (error && overworked)
+            *error = QStringLiteral("The drawing takes more than %L1 steps to work out (lines, "
+                                    "dashes and fills), more than an import may take.")
+                         .arg(options.MaxWork);
+        else if (error)
             *error = QStringLiteral("The drawing needs more than %L1 machine commands, more than "
                                     "one run can plot.")
-                         .arg(HpglLimits::MaxCommands);
+                         .arg(options.MaxCommands);
         return false;
     }
     if (!drew) {
@@ -39,11 +47,23 @@ bool interpret(HpglLexer& lexer, DrawingDocument& out, QString* error)
 
 bool importHpgl(std::string_view bytes, DrawingDocument& out, QString* error)
 {
+    return importHpgl(bytes, out, error, HpglImportOptions{});
+}
+
+bool importHpgl(std::string_view bytes, DrawingDocument& out, QString* error,
+                const HpglImportOptions& options)
+{
     HpglLexer lexer(bytes);
-    return interpret(lexer, out, error);
+    return interpret(lexer, std::int64_t(bytes.size()), out, error, options);
 }
 
 bool readHpglFile(const QString& path, DrawingDocument& out, QString* error)
+{
+    return readHpglFile(path, out, error, HpglImportOptions{});
+}
+
+bool readHpglFile(const QString& path, DrawingDocument& out, QString* error,
+                  const HpglImportOptions& options)
 {
     QFile file(path);
     const QString name = QFileInfo(path).fileName();
@@ -52,9 +72,9 @@ bool readHpglFile(const QString& path, DrawingDocument& out, QString* error)
             *error = QStringLiteral("Cannot open %1: %2").arg(name, file.errorString());
         return false;
     }
-    HpglLexer lexer(&file);
+    HpglLexer lexer(&file, options.ReadBlockSize);
     QString message;
-    const bool ok = interpret(lexer, out, &message);
+    const bool ok = interpret(lexer, file.size(), out, &message, options);
     if (lexer.readFailed()) {
         if (error)
             *error = QStringLiteral("Cannot read %1: %2").arg(name, file.errorString());

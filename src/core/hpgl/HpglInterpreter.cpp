@@ -9,8 +9,6 @@
 namespace ductora {
 namespace {
 
-// Parameters beyond the range of HP-GL/2 numbers are not taken.
-constexpr double MaxParameter = 1073741823.0;
 constexpr double UnitsPerMm = 40.0;
 
 constexpr double degrees(double radians)
@@ -57,8 +55,9 @@ bool changesNothingOnPaper(char a, char b)
 
 } // namespace
 
-HpglInterpreter::HpglInterpreter(HpglLexer& lexer, LoadReport& report)
-    : lexer_(lexer), report_(report)
+HpglInterpreter::HpglInterpreter(HpglLexer& lexer, LoadReport& report, std::int64_t maxCommands,
+                                 std::int64_t maxWork)
+    : lexer_(lexer), report_(report), plotter_(maxCommands, maxWork)
 {
     initialize();
 }
@@ -100,11 +99,6 @@ void HpglInterpreter::noteSkipped(std::int64_t offset)
     } else {
         ++report_.Unrecognised;
     }
-}
-
-bool HpglInterpreter::inRange(double v) const
-{
-    return std::fabs(v) <= MaxParameter;
 }
 
 int HpglInterpreter::numbers(double* v, int most, bool& bad)
@@ -222,11 +216,6 @@ void HpglInterpreter::updateMapping()
     applyLineType();
 }
 
-HpglPoint HpglInterpreter::toPlotter(HpglPoint u) const
-{
-    return {ax_ * u.x + bx_, ay_ * u.y + by_};
-}
-
 HpglPoint HpglInterpreter::toUser(HpglPoint p) const
 {
     return {(p.x - bx_) / ax_, (p.y - by_) / ay_};
@@ -243,30 +232,6 @@ double HpglInterpreter::diagonal() const
 }
 
 // ---- drawing ---------------------------------------------------------------------------
-
-void HpglInterpreter::penTo(HpglPoint p, bool down)
-{
-    at_ = p;
-    if (polygonMode_) {
-        if (down)
-            polygon_.lineTo(p);
-        else
-            polygon_.moveTo(p);
-    } else if (down) {
-        plotter_.lineTo(p);
-    } else {
-        plotter_.moveTo(p);
-    }
-}
-
-void HpglInterpreter::plotTo(HpglPoint p)
-{
-    if (!std::isfinite(p.x) || !std::isfinite(p.y))
-        return;
-    penTo(p, penDown_);
-    label_.carriageReturn = p;
-    afterPoint();
-}
 
 void HpglInterpreter::dispatch(char a, char b, std::int64_t offset)
 {
@@ -522,12 +487,6 @@ void HpglInterpreter::dispatch(char a, char b, std::int64_t offset)
 
 // ---- coordinates -------------------------------------------------------------------------
 
-void HpglInterpreter::afterPoint()
-{
-    if (symbol_ != 0 && !polygonMode_)
-        drawSymbol();
-}
-
 void HpglInterpreter::coordinates(bool relative, int penChange, std::int64_t offset)
 {
     if (penChange == 0)
@@ -581,12 +540,10 @@ void HpglInterpreter::encodedPolyline(std::int64_t offset)
     int fraction = 0;
     bool nextUp = false;
     bool nextAbsolute = false;
-    int expect = 0; // 0: a flag or a coordinate; values of flags ':' and '>' follow them
-    char pending = 0;
+    char pending = 0; // ':' or '>' when the next number is their value
     bool haveX = false;
     double x = 0;
     bool bad = false;
-    const bool wasDown = penDown_;
 
     std::uint64_t value = 0;
     double weight = 1;
@@ -598,38 +555,37 @@ void HpglInterpreter::encodedPolyline(std::int64_t offset)
         lexer_.getByte();
         if (c == ';')
             break;
+        // Flags may come with the eighth bit set.
+        const int flag = (c >= 0x80 && (c & 0x7F) < 63) ? (c & 0x7F) : c;
         if (!inNumber) {
-            if (c == ':' || c == '>') {
-                pending = static_cast<char>(c);
+            if (flag == ':' || flag == '>') {
+                pending = static_cast<char>(flag);
                 continue;
             }
-            if (c == '<') {
+            if (flag == '<') {
                 nextUp = true;
                 continue;
             }
-            if (c == '=') {
+            if (flag == '=') {
                 nextAbsolute = true;
                 continue;
             }
-            if (c == '7') {
+            if (flag == '7') {
                 sevenBit = true;
                 continue;
             }
         }
+        // Lower digits first; the highest digit comes from the terminating range.
         const int base = sevenBit ? 32 : 64;
         int digit = -1;
         bool last = false;
-        if (c >= 63 && c < 63 + base) {
+        if (sevenBit && c >= 63 && c <= 126) {
+            last = c >= 95;
+            digit = last ? c - 95 : c - 63;
+        } else if (!sevenBit && c >= 63 && c <= 126) {
             digit = c - 63;
         } else if (!sevenBit && c >= 191 && c <= 254) {
             digit = c - 191;
-            last = true;
-        } else if (sevenBit && c >= 95 && c <= 126) {
-            digit = c - 95;
-            last = true;
-        }
-        if (sevenBit && c >= 95 && c <= 126) {
-            digit = c - 95;
             last = true;
         }
         if (digit < 0)
@@ -646,7 +602,6 @@ void HpglInterpreter::encodedPolyline(std::int64_t offset)
         value = 0;
         weight = 1;
         inNumber = false;
-        (void)expect;
         if (pending == ':') {
             pending = 0;
             if (number >= 0 && number <= 1e6)
@@ -657,7 +612,7 @@ void HpglInterpreter::encodedPolyline(std::int64_t offset)
         }
         if (pending == '>') {
             pending = 0;
-            fraction = static_cast<int>(std::clamp(number, 0.0, 26.0));
+            fraction = static_cast<int>(std::clamp(number, -26.0, 26.0));
             continue;
         }
         const double scaled = std::ldexp(number, -fraction);
@@ -681,7 +636,6 @@ void HpglInterpreter::encodedPolyline(std::int64_t offset)
         nextUp = false;
         nextAbsolute = false;
     }
-    (void)wasDown;
     if (haveX || inNumber)
         bad = true;
     if (bad)
@@ -881,6 +835,8 @@ void HpglInterpreter::edgePolygon(const HpglPolygon& polygon)
 
 void HpglInterpreter::fillPolygon(const HpglPolygon& polygon, bool evenOdd)
 {
+    if (plotter_.pen() == 0)
+        return; // the pen is put away: nothing to fill with
     const HpglPoint back = at_;
     const int pen = std::clamp(plotter_.pen(), 1, 8);
     double width = penWidthMm_[pen] * UnitsPerMm;
@@ -913,10 +869,12 @@ void HpglInterpreter::fillPolygon(const HpglPolygon& polygon, bool evenOdd)
         plotter_.moveTo(a);
         plotter_.lineTo(b, false);
     };
-    hatchPolygon(polygon, spacing, angle, evenOdd, {0, 0}, HpglLimits::MaxHatchLinesPerFill, line);
+    const auto spend = [&](std::int64_t units) { return plotter_.spend(units); };
+    hatchPolygon(polygon, spacing, angle, evenOdd, {0, 0}, HpglLimits::MaxHatchLinesPerFill, line,
+                 spend);
     if (cross)
         hatchPolygon(polygon, spacing, angle + 90, evenOdd, {0, 0},
-                     HpglLimits::MaxHatchLinesPerFill, line);
+                     HpglLimits::MaxHatchLinesPerFill, line, spend);
     plotter_.moveTo(back);
 }
 
@@ -946,22 +904,22 @@ void HpglInterpreter::lineType(std::int64_t offset)
     if (!parameters(v, n, 0, 3, offset))
         return;
     if (n == 0) {
-        lineTypeSolid_ = true;
+        lineTypeSolid_ = true; // the line type before stays for LT99
     } else {
         const int t = static_cast<int>(v[0]);
-        if (t == 99) { // the line type before the last solid one
+        if (t == 99) {
             lineTypeSolid_ = false;
-        } else if (t < -8 || t > 8 || t != v[0]) {
+        } else if (t < -8 || t > 8 || t != v[0] || (n >= 2 && !(v[1] > 0))) {
             noteSkipped(offset);
             return;
         } else {
             lineTypeSolid_ = false;
             lineTypeNumber_ = t;
-            if (n >= 2 && v[1] > 0)
-                lineTypeLength_ = v[1];
-            else if (n >= 2)
-                lineTypeLength_ = 4.0;
-            lineTypeMode_ = n >= 3 && v[2] == 1 ? 1 : 0;
+            // A length or mode left out keeps the last one given.
+            if (n >= 2)
+                lineTypeLength_ = std::min(v[1], 1e6);
+            if (n >= 3)
+                lineTypeMode_ = v[2] == 1 ? 1 : 0;
         }
     }
     applyLineType();
@@ -1079,10 +1037,24 @@ void HpglInterpreter::rotate(std::int64_t offset)
     }
     if (r == rotation_)
         return;
+    // The pen stays where it is on paper; its coordinates turn with the axes. P1 and P2 keep
+    // their values (IP; puts them back at the corners of the turned frame).
+    const auto turn = [](HpglPoint p, int degrees) {
+        switch (degrees) {
+        case 90:
+            return HpglPoint{-p.y, p.x};
+        case 180:
+            return HpglPoint{-p.x, -p.y};
+        case 270:
+            return HpglPoint{p.y, -p.x};
+        default:
+            return p;
+        }
+    };
+    at_ = turn(turn(at_, rotation_), (360 - r) % 360);
     rotation_ = r;
     plotter_.setRotation(r);
-    // P1 and P2 go to their places in the turned frame.
-    setDefaultP1P2();
+    plotter_.moveTo(at_);
     updateMapping();
 }
 

@@ -6,6 +6,7 @@
 #include "hpgl/HpglPlotter.h"
 #include "hpgl/HpglPolygon.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,8 @@ struct HpglLabelStyle {
 // and the label settings live here; what reaches paper goes through HpglPlotter.
 class HpglInterpreter {
 public:
-    HpglInterpreter(HpglLexer& lexer, LoadReport& report);
+    HpglInterpreter(HpglLexer& lexer, LoadReport& report, std::int64_t maxCommands,
+                    std::int64_t maxWork);
 
     // Runs to the end of the bytes or until the plotter is full.
     void run();
@@ -41,6 +43,8 @@ private:
     static constexpr double PaperHeight = 8000.0;
 
     enum class Scaling { None, Anisotropic, Isotropic, PointFactor };
+    // Parameters beyond the range of HP-GL/2 numbers are not taken.
+    static constexpr double MaxParameter = 1073741823.0;
 
     void dispatch(char a, char b, std::int64_t offset);
     void noteSkipped(std::int64_t offset);
@@ -161,5 +165,46 @@ private:
     std::string labelText_;
     std::string buffered_;
 };
+
+// What every coordinate goes through, kept inline.
+inline bool HpglInterpreter::inRange(double v) const
+{
+    return std::fabs(v) <= MaxParameter;
+}
+
+inline HpglPoint HpglInterpreter::toPlotter(HpglPoint u) const
+{
+    return {ax_ * u.x + bx_, ay_ * u.y + by_};
+}
+
+inline void HpglInterpreter::penTo(HpglPoint p, bool down)
+{
+    at_ = p;
+    if (polygonMode_) {
+        if (down)
+            polygon_.lineTo(p);
+        else
+            polygon_.moveTo(p);
+    } else if (down) {
+        plotter_.lineTo(p);
+    } else {
+        plotter_.moveTo(p);
+    }
+}
+
+inline void HpglInterpreter::plotTo(HpglPoint p)
+{
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        return;
+    penTo(p, penDown_);
+    label_.carriageReturn = p;
+    afterPoint();
+}
+
+inline void HpglInterpreter::afterPoint()
+{
+    if (symbol_ != 0 && !polygonMode_)
+        drawSymbol();
+}
 
 } // namespace ductora

@@ -1,5 +1,7 @@
 #include "hpgl/HpglLexer.h"
 
+#include <algorithm>
+
 namespace ductora {
 namespace {
 
@@ -23,7 +25,9 @@ HpglLexer::HpglLexer(std::string_view bytes)
 {
 }
 
-HpglLexer::HpglLexer(QIODevice* device) : device_(device), block_(new char[BlockSize])
+HpglLexer::HpglLexer(QIODevice* device, std::int64_t blockSize)
+    : device_(device), blockSize_(std::max<std::int64_t>(blockSize, 1)),
+      block_(new char[static_cast<std::size_t>(blockSize_)])
 {
     begin_ = p_ = end_ = block_.get();
 }
@@ -33,7 +37,7 @@ bool HpglLexer::refill()
     if (!device_ || readFailed_)
         return false;
     base_ += end_ - begin_;
-    const qint64 n = device_->read(block_.get(), BlockSize);
+    const qint64 n = device_->read(block_.get(), blockSize_);
     begin_ = p_ = block_.get();
     if (n < 0)
         readFailed_ = true;
@@ -65,27 +69,27 @@ HpglLexer::Next HpglLexer::next(char mnemonic[2], std::int64_t& offset)
             continue;
         }
         offset = this->offset();
+        if (capturing_)
+            captured_.clear();
         if (isHpglLetter(c)) {
-            ++p_;
+            getByte();
             const int d = peekByte();
             if (isHpglLetter(d)) {
                 ++p_;
                 mnemonic[0] = static_cast<char>(c & ~0x20);
                 mnemonic[1] = static_cast<char>(d & ~0x20);
-                if (capturing_) {
-                    captured_.assign(1, static_cast<char>(c));
+                if (capturing_)
                     captured_.push_back(static_cast<char>(d));
-                }
                 return Next::Mnemonic;
             }
             return Next::Stray;
         }
-        // Anything else: skip the whole run up to the next command or separator.
+        // Anything else: the whole run up to the next command counts once.
         while (true) {
             const int e = peekByte();
-            if (e < 0 || e == ';' || e == Esc || isHpglLetter(e) || isSeparator(e))
+            if (e < 0 || e == ';' || e == Esc || isHpglLetter(e))
                 break;
-            ++p_;
+            getByte();
         }
         return Next::Stray;
     }
@@ -189,7 +193,7 @@ void HpglLexer::skipEscape()
     // Otherwise a two-byte escape such as ESC E: done.
 }
 
-HpglLexer::Param HpglLexer::number(double& value)
+HpglLexer::Param HpglLexer::numberSlowly(double& value)
 {
     int c = peekByte();
     while (isSeparator(c)) {

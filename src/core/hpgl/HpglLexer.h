@@ -20,7 +20,7 @@ namespace ductora {
 class HpglLexer {
 public:
     explicit HpglLexer(std::string_view bytes);
-    explicit HpglLexer(QIODevice* device);
+    HpglLexer(QIODevice* device, std::int64_t blockSize);
 
     // A stray byte between commands (not a separator, not an escape) is reported to the caller
     // through this, with its offset, so that it can be counted once per run of such bytes.
@@ -33,7 +33,31 @@ public:
     // The next numeric parameter of the current command. End when the command has no more
     // (its ";" is consumed, a following letter or escape is not); Bad for a byte that cannot
     // start a number (the caller then skips the rest with skipRest()).
-    Param number(double& value);
+    Param number(double& value)
+    {
+        // Most numbers lie whole in the block, after a comma or a line break: read them straight
+        // from it (once the shown text of the command is complete, nothing needs keeping).
+        if (!capturing_ || captured_.size() >= MaxCaptured) {
+            const char* q = p_;
+            while (q < end_ && (*q == ',' || *q == ' ' || *q == '\r' || *q == '\n'))
+                ++q;
+            if (end_ - q < 20)
+                return numberSlowly(value); // near the end of the block: the careful way
+            bool negative = false;
+            if (*q == '+' || *q == '-')
+                negative = *q++ == '-';
+            std::uint64_t whole = 0;
+            const char* digits = q;
+            while (static_cast<unsigned char>(*q - '0') < 10 && q - digits < 15)
+                whole = whole * 10 + static_cast<unsigned>(*q++ - '0');
+            if (q > digits && static_cast<unsigned char>(*q - '0') >= 10 && *q != '.') {
+                p_ = q;
+                value = negative ? -double(whole) : double(whole);
+                return Param::Number;
+            }
+        }
+        return numberSlowly(value);
+    }
     // Whether the command has another parameter, without consuming it.
     bool hasParameter();
     // Skips the rest of the current command, quoted strings included.
@@ -79,15 +103,16 @@ private:
     void skipEscape();
     void skipLine();
     bool readEscapeValue(double& value);
+    Param numberSlowly(double& value);
 
     static constexpr std::size_t MaxCaptured = 40;
-    static constexpr std::int64_t BlockSize = 1 << 20;
 
     const char* begin_ = nullptr;
     const char* p_ = nullptr;
     const char* end_ = nullptr;
     std::int64_t base_ = 0; // offset of begin_ in the bytes
     QIODevice* device_ = nullptr;
+    std::int64_t blockSize_ = 0;
     std::unique_ptr<char[]> block_;
     bool readFailed_ = false;
     bool pclPart_ = false;

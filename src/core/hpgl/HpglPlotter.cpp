@@ -9,52 +9,29 @@
 namespace ductora {
 namespace {
 
-// Liang-Barsky: clips the segment a-b to the rectangle; false when nothing is left.
-bool clipSegment(HpglPoint& a, HpglPoint& b, const HpglRect& r)
-{
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - r.left, r.right - a.x, a.y - r.bottom, r.top - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0) {
-            if (t > t1)
-                return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0)
-                return false;
-            t1 = std::min(t1, t);
-        }
-    }
-    const HpglPoint start = a;
-    if (t1 < 1.0)
-        b = {start.x + t1 * dx, start.y + t1 * dy};
-    if (t0 > 0.0)
-        a = {start.x + t0 * dx, start.y + t0 * dy};
-    return true;
-}
-
 const HpglRect WholeRange{-HpglPlotter::HardLimit, -HpglPlotter::HardLimit, HpglPlotter::HardLimit,
                           HpglPlotter::HardLimit};
 
 } // namespace
 
-HpglPlotter::HpglPlotter() : window_(WholeRange) {}
+HpglPlotter::HpglPlotter(std::int64_t maxCommands, std::int64_t maxWork)
+    : window_(WholeRange), maxCommands_(std::max<std::int64_t>(maxCommands, 2)), maxWork_(maxWork)
+{
+}
 
 void HpglPlotter::selectPen(int pen)
 {
     if (pen < 0)
         return;
     pen_ = pen == 0 ? 0 : (pen - 1) % PenCount + 1;
+    phase_ = 0.0;
+}
+
+void HpglPlotter::setWindow(const HpglRect& w)
+{
+    // Never beyond the coordinate range; a window outside it leaves nothing to draw.
+    window_ = {std::max(w.left, WholeRange.left), std::max(w.bottom, WholeRange.bottom),
+               std::min(w.right, WholeRange.right), std::min(w.top, WholeRange.top)};
 }
 
 void HpglPlotter::clearWindow()
@@ -92,20 +69,7 @@ void HpglPlotter::setDotsOnly()
 
 void HpglPlotter::moveTo(HpglPoint p)
 {
-    at_ = p;
-    phase_ = 0.0;
-}
-
-void HpglPlotter::lineTo(HpglPoint p, bool patterned)
-{
-    const HpglPoint from = at_;
-    at_ = p;
-    if (!patterned || lineKind_ == LineKind::Solid)
-        clipped(from, p);
-    else if (lineKind_ == LineKind::DotsOnly)
-        clipped(p, p);
-    else
-        dashed(from, p);
+    at_ = p; // a fixed pattern's residue carries over pen-up moves
 }
 
 void HpglPlotter::dot()
@@ -131,27 +95,37 @@ void HpglPlotter::dashed(HpglPoint a, HpglPoint b)
         unit = length / most;
         phase_ = 0.0;
     }
+    const double endPhase = std::fmod(phase_ + length / unit, 1.0);
 
-    // Find where in the pattern the line starts.
+    // Only the part inside the window is walked: dashes outside would be clipped anyway.
+    HpglPoint va = a;
+    HpglPoint vb = b;
+    if (!clipHpglSegment(va, vb, window_)) {
+        phase_ = endPhase;
+        return;
+    }
+    const double from = std::hypot(va.x - a.x, va.y - a.y);
+    const double to = std::hypot(vb.x - a.x, vb.y - a.y);
+
+    // Where in the pattern the visible part starts: element e, `into` along it.
+    double position = std::fmod(phase_ + from / unit, 1.0) * unit;
     int e = 0;
-    double into = phase_ * unit; // distance into element e
-    while (into >= pattern_.elements[static_cast<std::size_t>(e)] * unit &&
-           e < pattern_.count - 1) {
-        into -= pattern_.elements[static_cast<std::size_t>(e)] * unit;
+    while (e < pattern_.count - 1 &&
+           position >= pattern_.elements[static_cast<std::size_t>(e)] * unit) {
+        position -= pattern_.elements[static_cast<std::size_t>(e)] * unit;
         ++e;
     }
-    double done = 0.0;      // distance along the line
-    double patternAt = 0.0; // distance into the pattern at the line's start of element e
-    for (int i = 0; i < e; ++i)
-        patternAt += pattern_.elements[static_cast<std::size_t>(i)] * unit;
-
+    double into = position;
+    double done = from;
     const auto at = [&](double s) {
         return HpglPoint{a.x + dx * s / length, a.y + dy * s / length};
     };
     // Each pass ends an element or the line; a pattern has at least one element of length > 0.
-    for (int guard = 0; done < length && guard < 4 * HpglLimits::MaxDashesPerLine; ++guard) {
+    for (int guard = 0; done < to && guard < 4 * HpglLimits::MaxDashesPerLine; ++guard) {
+        if (!spend(1))
+            return;
         const double elementLength = pattern_.elements[static_cast<std::size_t>(e)] * unit;
-        const double step = std::min(elementLength - into, length - done);
+        const double step = std::max(0.0, std::min(elementLength - into, to - done));
         if (e % 2 == 0) {
             if (elementLength == 0.0)
                 clipped(at(done), at(done));
@@ -161,101 +135,20 @@ void HpglPlotter::dashed(HpglPoint a, HpglPoint b)
         done += step;
         into += step;
         if (into >= elementLength - 1e-9 * unit) {
-            patternAt += elementLength;
             into = 0.0;
-            if (++e == pattern_.count) {
+            if (++e == pattern_.count)
                 e = 0;
-                patternAt = 0.0;
-            }
         }
     }
-    phase_ = (patternAt + into) / unit;
-    if (!(phase_ >= 0.0 && phase_ < 1.0))
-        phase_ = 0.0;
+    phase_ = endPhase >= 0.0 && endPhase < 1.0 ? endPhase : 0.0;
 }
 
-void HpglPlotter::clipped(HpglPoint a, HpglPoint b)
+void HpglPlotter::expectBytes(std::int64_t bytes)
 {
-    if (pen_ == 0 || full_)
-        return;
-    if (!clipSegment(a, b, window_) || !clipSegment(a, b, WholeRange))
-        return;
-    const auto [ax, ay] = turned(a);
-    const auto [bx, by] = turned(b);
-    stroke(ax, ay, bx, by);
-}
-
-std::array<std::int32_t, 2> HpglPlotter::turned(HpglPoint p) const
-{
-    const std::int32_t x = roundToInt32(p.x);
-    const std::int32_t y = roundToInt32(p.y);
-    switch (rotation_) {
-    case 90:
-        return {-y, x};
-    case 180:
-        return {-x, -y};
-    case 270:
-        return {y, -x};
-    default:
-        return {x, y};
-    }
-}
-
-void HpglPlotter::stroke(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
-{
-    if (mountedPen_ != pen_) {
-        record(Kind::SP, pen_, 0);
-        mountedPen_ = pen_;
-        pensUsed_[pen_] = true;
-        down_ = false;
-    }
-    if (!down_ || ax != x_ || ay != y_) {
-        Recorded* previous = last();
-        if (previous && previous->kind == Kind::PU) {
-            previous->x = ax;
-            previous->y = ay;
-        } else {
-            record(Kind::PU, ax, ay);
-        }
-        record(Kind::PD, bx, by);
-        down_ = true;
-    } else if (bx != x_ || by != y_) {
-        record(Kind::PA, bx, by);
-    }
-    x_ = bx;
-    y_ = by;
-    if (!drewAnything_) {
-        minX_ = maxX_ = ax;
-        minY_ = maxY_ = ay;
-        drewAnything_ = true;
-    }
-    minX_ = std::min({minX_, ax, bx});
-    maxX_ = std::max({maxX_, ax, bx});
-    minY_ = std::min({minY_, ay, by});
-    maxY_ = std::max({maxY_, ay, by});
-}
-
-HpglPlotter::Recorded* HpglPlotter::last()
-{
-    if (count_ == 0)
-        return nullptr;
-    const std::int64_t i = count_ - 1;
-    return &chunks_[static_cast<std::size_t>(i) / ChunkSize]
-                   [static_cast<std::size_t>(i) % ChunkSize];
-}
-
-void HpglPlotter::record(Kind kind, std::int32_t x, std::int32_t y)
-{
-    // One command is kept back for the PU that lifts the pen at the end.
-    if (count_ >= HpglLimits::MaxCommands - 1) {
-        full_ = true;
-        return;
-    }
-    const std::size_t at = static_cast<std::size_t>(count_) % ChunkSize;
-    if (at == 0)
-        chunks_.push_back(std::make_unique_for_overwrite<Recorded[]>(ChunkSize));
-    chunks_.back()[at] = {x, y, kind};
-    ++count_;
+    // A pair takes four bytes at the least ("1,2,"); more than that is from arcs, fills and
+    // labels, and the list then grows as it must.
+    const std::int64_t likely = std::min(maxCommands_, bytes / 4 + 64);
+    commands_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(likely, 0)));
 }
 
 void HpglPlotter::finish(DrawingDocument& out)
@@ -264,39 +157,22 @@ void HpglPlotter::finish(DrawingDocument& out)
     if (drewAnything_ && down_ && !full_)
         record(Kind::PU, x_, y_);
 
-    out.Commands.clear();
-    out.Commands.shrink_to_fit();
-    out.Commands.reserve(static_cast<std::size_t>(count_));
-    const std::int64_t shiftX = drewAnything_ ? -std::int64_t(minX_) : 0;
-    const std::int64_t shiftY = drewAnything_ ? -std::int64_t(minY_) : 0;
-    std::int64_t left = count_;
-    // Each chunk is freed once copied, so the drawing is held about once, not twice.
-    for (std::unique_ptr<Recorded[]>& chunk : chunks_) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, ChunkSize));
-        for (std::size_t i = 0; i < n; ++i) {
-            const Recorded& r = chunk[i];
-            switch (r.kind) {
-            case Kind::SP:
-                out.Commands.push_back({"SP", float(r.x), -1.0f});
-                break;
-            case Kind::PU:
-            case Kind::PD:
-            case Kind::PA: {
-                const MnemonicText m = r.kind == Kind::PU ? "PU" : r.kind == Kind::PD ? "PD" : "PA";
-                out.Commands.push_back(
-                    {m, float(std::int64_t(r.x) + shiftX), float(std::int64_t(r.y) + shiftY)});
-                break;
-            }
-            }
-        }
-        left -= std::int64_t(n);
-        chunk.reset();
+    // Every coordinate is whole and within 2^24 of the others, so floats hold them exactly
+    // before and after the move.
+    const float shiftX = drewAnything_ ? -float(minX_) : 0.0f;
+    const float shiftY = drewAnything_ ? -float(minY_) : 0.0f;
+    for (PlotCommand& c : commands_) {
+        if (c.Mnemonic == "SP")
+            continue;
+        c.Arg1 += shiftX;
+        c.Arg2 += shiftY;
     }
-    chunks_.clear();
-    count_ = 0;
+    out.Commands = std::move(commands_);
+    commands_ = {};
+    lastIsTravel_ = false;
     out.PensUsed = pensUsed_;
-    out.MaxX = drewAnything_ ? static_cast<std::int32_t>(std::int64_t(maxX_) + shiftX) : 0;
-    out.MaxY = drewAnything_ ? static_cast<std::int32_t>(std::int64_t(maxY_) + shiftY) : 0;
+    out.MaxX = drewAnything_ ? static_cast<std::int32_t>(std::int64_t(maxX_) - minX_) : 0;
+    out.MaxY = drewAnything_ ? static_cast<std::int32_t>(std::int64_t(maxY_) - minY_) : 0;
 }
 
 } // namespace ductora

@@ -34,7 +34,8 @@ bool HpglPolygon::lineTo(HpglPoint p)
 
 void hatchPolygon(const HpglPolygon& polygon, double spacing, double angle, bool evenOdd,
                   HpglPoint anchor, int mostLines,
-                  const std::function<void(HpglPoint, HpglPoint)>& line)
+                  const std::function<void(HpglPoint, HpglPoint)>& line,
+                  const std::function<bool(std::int64_t)>& spend)
 {
     if (polygon.points.size() < 3 || !std::isfinite(spacing) || !std::isfinite(angle))
         return;
@@ -68,6 +69,8 @@ void hatchPolygon(const HpglPolygon& polygon, double spacing, double angle, bool
     bool forward = true;
     for (double k = std::ceil(low / spacing); k * spacing <= high; k += 1.0) {
         const double v = k * spacing;
+        if (!spend(static_cast<std::int64_t>(polygon.points.size())))
+            return;
         crossings.clear();
         polygon.forEachEdge([&](HpglPoint a, HpglPoint b) {
             const double va = across(a);

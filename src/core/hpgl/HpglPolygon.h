@@ -28,6 +28,8 @@ struct HpglPolygon {
         for (std::size_t s = 0; s < starts.size(); ++s) {
             const std::size_t from = starts[s];
             const std::size_t to = s + 1 < starts.size() ? starts[s + 1] : points.size();
+            if (to - from < 2)
+                continue; // a lone point has no edges
             for (std::size_t i = from; i < to; ++i)
                 edge(points[i], points[i + 1 < to ? i + 1 : from]);
         }
@@ -37,9 +39,12 @@ struct HpglPolygon {
 // Lines across the polygon `spacing` apart at `angle` degrees, placed so that one passes
 // through `anchor`; the inside is by the even-odd rule or, with evenOdd false, by non-zero
 // winding. Alternate lines run in opposite directions, as a plotter hatches. At most
-// `mostLines` lines: a closer spacing is widened to fit.
+// `mostLines` lines: a closer spacing is widened to fit. Each line costs as many units of
+// work as the polygon has points; `spend` is told before each and stops the fill by
+// answering false.
 void hatchPolygon(const HpglPolygon& polygon, double spacing, double angle, bool evenOdd,
                   HpglPoint anchor, int mostLines,
-                  const std::function<void(HpglPoint, HpglPoint)>& line);
+                  const std::function<void(HpglPoint, HpglPoint)>& line,
+                  const std::function<bool(std::int64_t)>& spend);
 
 } // namespace ductora
