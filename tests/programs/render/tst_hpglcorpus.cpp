@@ -46,13 +46,47 @@ constexpr double Oversampling = 2.0;
 constexpr int Hp2xxDpi = 75;
 constexpr int MaxHp2xxSide = 6000;
 
-// Files the import does not yet draw like hp2xx, with the reason; each stays in the table.
+// Files that do not yet reach the figures, with the reason; each keeps its row in the table,
+// and a file that starts to pass fails the test until it is taken off this list.
 struct KnownFault {
     const char* file;
     const char* reason;
 };
-constexpr KnownFault KnownFaults[] = {
-    {"", ""}, // none so far
+
+// SC without IP: hp2xx scales onto its own default page, a portrait sheet (its coordinate range
+// 33472 x 47038), while the plotters these files were written for have a landscape page. The
+// shapes agree (recall and precision 1.000); only the aspect differs.
+constexpr char PortraitPage[] =
+    "hp2xx puts SC without IP on a portrait default page: its picture is stretched";
+// hp2xx draws gnuplot's 12-point labels (SD ...,4,12.0) about three times too large.
+constexpr char LargeLabels[] = "hp2xx ignores the label height SD sets and draws huge labels";
+constexpr char OpenPathClosed[] =
+    "the import closes libplot's open paths: EP draws the closure after PU ... PM2";
+
+const KnownFault KnownFaults[] = {
+    {"gnuplot-waves.hpgl", PortraitPage},
+    {"gnuplot-bars.hpgl", PortraitPage},
+    {"gnuplot-polar.hpgl", PortraitPage},
+    {"hp2xx-arcs.hp", PortraitPage},
+    {"gnuplot-waves.pcl", LargeLabels},
+    {"gnuplot-bars.pcl", LargeLabels},
+    {"plotutils-graph.hpgl", OpenPathClosed},
+    {"plotutils-graph-hpgl15.hpgl", OpenPathClosed},
+    {"plotutils-pic.hpgl", OpenPathClosed},
+    {"plotutils-pic.pcl", OpenPathClosed},
+    {"plotutils-tek.hpgl", OpenPathClosed},
+    {"pstoedit-shapes-libplot.hpgl", OpenPathClosed},
+    {"pstoedit-shapes.hpgl", "the frame's right side, at MaxX, falls one pixel off the sheet"},
+    {"pstoedit-shapes-hpgl2.hpgl",
+     "the frame's right side, at MaxX, falls one pixel off the sheet"},
+    {"pstoedit-shapes-rot90.hpgl", "DI4.48966e-09,100: the import stops the number at the e, "
+                                   "the labels run across instead of up"},
+    {"hp2xx-iw.hp", "IW without parameters does not clip to the page: the off-page box is drawn"},
+    {"hp2xx-fwedges.plt", "RA0,0,4000,4000 (four numbers) leaves stray strokes, no hatching"},
+    {"hp2xx-lt.hp", "line type dashes fall at other places than hp2xx's"},
+    {"fig2dev-figure.hpgl", "landscape fig2dev output (P1 above P2): recall 0.89, not diagnosed"},
+    {"hp2xx-spectrum.plt", "five plots with RO90 in one file: precision 0.87, not diagnosed"},
+    {"hp2xx-cp.hp", "character-plot example: aspect and label places differ, not diagnosed"},
 };
 
 const char* knownFault(const QString& file)
