@@ -12,13 +12,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 import=${1:-$here/../../build/bench/hpgl/hpgl_import}
 pairs=${2:-1000000}
-for tool in hyperfine hp2xx python3 /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
+source "$here/../compare-common.sh"
+require_tools hyperfine hp2xx python3 /usr/bin/time
 [ -x "$import" ] || { echo "no hpgl_import at $import" >&2; exit 1; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 file=$work/bench.hpgl
 python3 "$here/make-hpgl-bench.py" "$file" "$pairs"
 printf 'IN;SP1;PU0,0;PD10,10;\r\n' > "$work/small.hpgl"
@@ -29,7 +27,6 @@ hyperfine -N -w 3 -r 20 --export-json "$work/time.json" \
   "$import $file" \
   "hp2xx -q -m png -f $work/hp2xx.png $file"
 
-peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ {gsub(/ /, "", $2); print $2}'; }
 base=$(peak "$import" "$work/small.hpgl")
 full=$(peak "$import" "$file")
 
