@@ -9,7 +9,6 @@
 #include "hpgl/HpglImport.h"
 
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 using namespace ductora;
@@ -68,24 +67,11 @@ void checkDrawing(const DrawingDocument& d)
     check(std::isfinite(scale) && scale > 0.0f, "the fit is a finite scale");
 }
 
-bool sameFloat(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 bool sameDrawing(const DrawingDocument& a, const DrawingDocument& b)
 {
-    if (a.Commands.size() != b.Commands.size() || a.MaxX != b.MaxX || a.MaxY != b.MaxY ||
-        !(a.PensUsed == b.PensUsed) || a.Report.Unrecognised != b.Report.Unrecognised ||
-        a.Report.FirstUnrecognised != b.Report.FirstUnrecognised)
-        return false;
-    for (std::size_t i = 0; i < a.Commands.size(); ++i) {
-        const PlotCommand& x = a.Commands[i];
-        const PlotCommand& y = b.Commands[i];
-        if (!(x.Mnemonic == y.Mnemonic) || !sameFloat(x.Arg1, y.Arg1) || !sameFloat(x.Arg2, y.Arg2))
-            return false;
-    }
-    return true;
+    return sameCommands(a.Commands, b.Commands) && a.MaxX == b.MaxX && a.MaxY == b.MaxY &&
+           a.PensUsed == b.PensUsed && a.Report.Unrecognised == b.Report.Unrecognised &&
+           a.Report.FirstUnrecognised == b.Report.FirstUnrecognised;
 }
 
 } // namespace

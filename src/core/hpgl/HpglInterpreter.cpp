@@ -141,7 +141,7 @@ void HpglInterpreter::initialize()
     setDefaultP1P2();
     defaults();
     penDown_ = false;
-    at_ = p1_;
+    at_ = {0.0, 0.0};
     plotter_.moveTo(at_);
 }
 
@@ -250,10 +250,11 @@ void HpglInterpreter::dispatch(char a, char b, std::int64_t offset)
         return encodedPolyline(offset);
     case code('S', 'P'): {
         const int n = numbers(v, 1, bad);
-        if (bad || (n == 1 && (v[0] < 0 || v[0] != std::floor(v[0])))) {
+        if (bad || (n == 1 && v[0] < 0)) {
             noteSkipped(offset);
             return;
         }
+        // A pen number is a whole number: a fraction is cut off, as the plotter does.
         plotter_.selectPen(n == 0 ? 0 : static_cast<int>(v[0]));
         return;
     }

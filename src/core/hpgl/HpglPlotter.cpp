@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace ductora {
 namespace {
@@ -148,7 +149,11 @@ void HpglPlotter::expectBytes(std::int64_t bytes)
     // A pair takes four bytes at the least ("1,2,"); more than that is from arcs, fills and
     // labels, and the list then grows as it must.
     const std::int64_t likely = std::min(maxCommands_, bytes / 4 + 64);
-    commands_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(likely, 0)));
+    try {
+        commands_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(likely, 0)));
+    } catch (const std::bad_alloc&) {
+        // No room set aside: the list grows as it goes.
+    }
 }
 
 void HpglPlotter::finish(DrawingDocument& out)

@@ -222,18 +222,28 @@ inline void HpglPlotter::stroke(std::int32_t ax, std::int32_t ay, std::int32_t b
         pensUsed_[pen_] = true;
         down_ = false;
     }
-    if (!down_ || ax != x_ || ay != y_) {
-        if (lastIsTravel_) {
-            commands_.back().Arg1 = float(ax);
-            commands_.back().Arg2 = float(ay);
-        } else {
-            record(Kind::PU, ax, ay);
+    if (down_ && ax == x_ && ay == y_) {
+        // Drawing on from where the pen is: the common case, one PA.
+        if (bx != x_ || by != y_) {
+            record(Kind::PA, bx, by);
+            x_ = bx;
+            y_ = by;
+            minX_ = std::min(minX_, bx);
+            maxX_ = std::max(maxX_, bx);
+            minY_ = std::min(minY_, by);
+            maxY_ = std::max(maxY_, by);
         }
-        record(Kind::PD, bx, by);
-        down_ = true;
-    } else if (bx != x_ || by != y_) {
-        record(Kind::PA, bx, by);
+        return;
     }
+    // Otherwise lift, travel and lower; travel right after travel only moves its end.
+    if (lastIsTravel_) {
+        commands_.back().Arg1 = float(ax);
+        commands_.back().Arg2 = float(ay);
+    } else {
+        record(Kind::PU, ax, ay);
+    }
+    record(Kind::PD, bx, by);
+    down_ = true;
     x_ = bx;
     y_ = by;
     if (!drewAnything_) {
@@ -241,10 +251,10 @@ inline void HpglPlotter::stroke(std::int32_t ax, std::int32_t ay, std::int32_t b
         minY_ = maxY_ = ay;
         drewAnything_ = true;
     }
-    minX_ = std::min({minX_, ax, bx});
-    maxX_ = std::max({maxX_, ax, bx});
-    minY_ = std::min({minY_, ay, by});
-    maxY_ = std::max({maxY_, ay, by});
+    minX_ = std::min(minX_, std::min(ax, bx));
+    maxX_ = std::max(maxX_, std::max(ax, bx));
+    minY_ = std::min(minY_, std::min(ay, by));
+    maxY_ = std::max(maxY_, std::max(ay, by));
 }
 
 inline void HpglPlotter::record(Kind kind, std::int32_t x, std::int32_t y)

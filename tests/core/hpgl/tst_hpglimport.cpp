@@ -78,6 +78,8 @@ private slots:
     void absurdShapesAreBounded();
     void tooManyCommandsStopsTheImport();
     void aRunsWorthOfCommandsIsTheLimit();
+    void workThatReachesNoPaperIsBounded_data();
+    void workThatReachesNoPaperIsBounded();
     void skippedCommandsAreCounted_data();
     void skippedCommandsAreCounted();
     void firstSkippedAreKept();
@@ -400,6 +402,9 @@ void HpglImportTest::windowClips_data()
     QTest::newRow("outside") << QByteArray("IW0,0,100,100;PA200,0;PD300,300;") << QString();
     QTest::newRow("in user units")
         << QByteArray("IP0,0,1000,1000;SC0,10,0,10;IW0,0,5,5;PA0,2;PD10,2;") << "0,200-500,200";
+    QTest::newRow("dashes keep their places across the edge")
+        << QByteArray("IW0,0,1000,100;LT2,10,1;PA-400,50;PD1400,50;")
+        << "0,50-200,50 400,50-600,50 800,50-1000,50";
     QTest::newRow("IW alone opens it again")
         << QByteArray("IW0,0,100,100;IW;PA0,50;PD150,50;") << "0,50-150,50";
     QTest::newRow("labels are clipped too")
@@ -595,6 +600,47 @@ void HpglImportTest::aRunsWorthOfCommandsIsTheLimit()
     QVERIFY2(error.contains(QLocale().toString(qlonglong(HpglLimits::MaxCommands))),
              qPrintable(error));
     QCOMPARE(d.commandCount(), 0);
+}
+
+void HpglImportTest::workThatReachesNoPaperIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("stops");
+
+    QByteArray longLine = "PA0,0;PD";
+    for (int i = 0; i < 1000; ++i)
+        longLine += i % 2 ? "0,0," : "1000000,0,";
+    longLine += "0,0;";
+    // Fine dashes wholly outside the window: nothing is drawn, but each line would be walked.
+    QTest::newRow("dashes outside the window")
+        << "IW0,1000,10,1010;LT2,0.001,1;" + longLine << false;
+    QTest::newRow("dashes with the pen put away") << "SP0;LT2,0.001,1;" + longLine << false;
+    // One polygon of many points filled again and again.
+    QByteArray fills = "FT3,1,0;PA0,0;PM0;PD";
+    for (int i = 0; i < 2000; ++i)
+        fills += QByteArray::number(i) + "," + QByteArray::number(i % 2 * 1000) + ",";
+    fills += "0,0;PM2;";
+    for (int i = 0; i < 50; ++i)
+        fills += "FP;";
+    QTest::newRow("a big polygon filled many times") << fills << true;
+}
+
+void HpglImportTest::workThatReachesNoPaperIsBounded()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, stops);
+    DrawingDocument d;
+    QString error;
+    HpglImportOptions options;
+    options.MaxWork = 1'000'000;
+    const bool ok = importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d,
+                               &error, options);
+    QVERIFY(!ok);
+    if (stops)
+        QVERIFY2(error.contains("steps to work out") && error.contains(QLocale().toString(1000000)),
+                 qPrintable(error));
+    else
+        QVERIFY2(error.contains("nothing to draw"), qPrintable(error));
 }
 
 void HpglImportTest::skippedCommandsAreCounted_data()
