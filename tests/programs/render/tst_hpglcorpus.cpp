@@ -85,7 +85,8 @@ const KnownFault KnownFaults[] = {
     {"hp2xx-fwedges.plt", "RA0,0,4000,4000 (four numbers) leaves stray strokes, no hatching"},
     {"hp2xx-lt.hp", "line type dashes fall at other places than hp2xx's"},
     {"fig2dev-figure.hpgl", "landscape fig2dev output (P1 above P2): recall 0.89, not diagnosed"},
-    {"hp2xx-spectrum.plt", "five plots with RO90 in one file: precision 0.87, not diagnosed"},
+    {"hp2xx-spectrum.plt", "five plots in one file: 3 % of the lines in another pen than "
+                           "hp2xx's, not diagnosed"},
     {"hp2xx-cp.hp", "character-plot example: aspect and label places differ, not diagnosed"},
 };
 
