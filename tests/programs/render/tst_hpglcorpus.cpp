@@ -61,7 +61,7 @@ constexpr char PortraitPage[] =
 // hp2xx draws gnuplot's 12-point labels (SD ...,4,12.0) about three times too large.
 constexpr char LargeLabels[] = "hp2xx ignores the label height SD sets and draws huge labels";
 constexpr char OpenPathClosed[] =
-    "the import closes libplot's open paths: EP draws the closure after PU ... PM2";
+    "the import closes open paths: EP draws the closure after PU ... PM2";
 
 const KnownFault KnownFaults[] = {
     {"gnuplot-waves.hpgl", PortraitPage},
@@ -84,7 +84,7 @@ const KnownFault KnownFaults[] = {
     {"hp2xx-iw.hp", "IW without parameters does not clip to the page: the off-page box is drawn"},
     {"hp2xx-fwedges.plt", "RA0,0,4000,4000 (four numbers) leaves stray strokes, no hatching"},
     {"hp2xx-lt.hp", "line type dashes fall at other places than hp2xx's"},
-    {"fig2dev-figure.hpgl", "landscape fig2dev output (P1 above P2): recall 0.89, not diagnosed"},
+    {"fig2dev-figure.hpgl", OpenPathClosed},
     {"hp2xx-spectrum.plt", "five plots in one file: 3 % of the lines in another pen than "
                            "hp2xx's, not diagnosed"},
     {"hp2xx-cp.hp", "character-plot example: aspect and label places differ, not diagnosed"},
