@@ -60,14 +60,12 @@ void OpenDialogTest::filtersAndTheReadingTheyChoose_data()
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QString>("infoTitle"); // the preview's Info frame, naming the reading
 
-    const QStringList all = {"Chart.HPGL", "House.plt", "notes.txt", "page.pcl"};
-    QTest::newRow("Ductora drawings") << 0 << "House.plt" << QStringList{"House.plt"} << "Info";
-    QTest::newRow("HP-GL files, any case")
-        << 1 << "Chart.HPGL" << QStringList{"Chart.HPGL", "House.plt", "page.pcl"}
-        << "Info: read as HP-GL";
-    QTest::newRow("HP-GL files, a .plt")
-        << 1 << "House.plt" << QStringList{"Chart.HPGL", "House.plt", "page.pcl"}
-        << "Info: read as HP-GL";
+    const QStringList all = {"Chart.HPGL", "House.plt", "OLD.PLT", "notes.txt", "page.pcl"};
+    const QStringList hpgl = {"Chart.HPGL", "House.plt", "OLD.PLT", "page.pcl"};
+    QTest::newRow("Ductora drawings, any case")
+        << 0 << "House.plt" << QStringList{"House.plt", "OLD.PLT"} << "Info";
+    QTest::newRow("HP-GL files, any case") << 1 << "Chart.HPGL" << hpgl << "Info: read as HP-GL";
+    QTest::newRow("HP-GL files, a .plt") << 1 << "House.plt" << hpgl << "Info: read as HP-GL";
     QTest::newRow("All files, .plt stays the dialect") << 2 << "House.plt" << all << "Info";
     QTest::newRow("All files, .pcl reads as HP-GL")
         << 2 << "page.pcl" << all << "Info: read as HP-GL";
@@ -82,7 +80,7 @@ void OpenDialogTest::filtersAndTheReadingTheyChoose()
 
     ConsoleRig c(ConsoleRig::quietSettings(), ConsoleRig::Seams::Real);
     const QByteArray drawing = "SP1;PU0,0;PD400,0,400,300;PU;";
-    for (const char* name : {"Chart.HPGL", "House.plt", "notes.txt", "page.pcl"})
+    for (const char* name : {"Chart.HPGL", "House.plt", "OLD.PLT", "notes.txt", "page.pcl"})
         c.folder.write(QStringLiteral("Drawings/") + name, drawing);
     c.window.show();
 
