@@ -106,6 +106,9 @@ void HpglImportTest::reads_data()
         << QByteArray("PU0,0;PD100,0+50+50;") << "0,0-100,0 100,0-50,50";
     QTest::newRow("decimals round half to even")
         << QByteArray("PU0.4,0.6;PD99.5,10.5;") << "0,1-100,10";
+    QTest::newRow("exponents, as pstoedit writes them")
+        << QByteArray("PU1e2,0;PD1.5E+2,2.5e-9;EA200,100;PU2e2,1e2")
+        << "100,0-150,0 150,0-200,0 200,0-200,100 200,100-150,100 150,100-150,0";
     QTest::newRow("PA draws with the pen down")
         << QByteArray("PU0,0;PD;PA100,0;PU;PA0,100;") << "0,0-100,0";
     QTest::newRow("PR after PA, and PU/PD follow it")
