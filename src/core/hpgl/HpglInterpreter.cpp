@@ -771,6 +771,7 @@ void HpglInterpreter::rectangle(bool relative, bool fill, std::int64_t offset)
     r.lineTo(toPlotter({b.x, a.y}));
     r.lineTo(toPlotter(b));
     r.lineTo(toPlotter({a.x, b.y}));
+    r.closeOutline(true);
     if (fill)
         fillPolygon(r, true);
     else
@@ -791,6 +792,7 @@ void HpglInterpreter::wedge(bool fill, std::int64_t offset)
     w.moveTo(at_);
     w.lineTo(toPlotter(start));
     arcPoints(centre, start, v[2], chord, [&](HpglPoint u) { w.lineTo(toPlotter(u)); });
+    w.closeOutline(true);
     if (fill)
         fillPolygon(w, true);
     else
@@ -816,7 +818,8 @@ void HpglInterpreter::polygonMode(std::int64_t offset)
     }
     if (!polygonMode_)
         return;
-    // Close the outline: the next point starts a new one.
+    // Close the outline (edged if the pen is down): the next point starts a new one.
+    polygon_.closeOutline(penDown_);
     polygon_.moveTo(at_);
     if (mode == 2)
         polygonMode_ = false;
@@ -825,12 +828,14 @@ void HpglInterpreter::polygonMode(std::int64_t offset)
 void HpglInterpreter::edgePolygon(const HpglPolygon& polygon)
 {
     const HpglPoint back = at_;
-    polygon.forEachEdge([&](HpglPoint a, HpglPoint b) {
-        const HpglPoint here = plotter_.position();
-        if (here.x != a.x || here.y != a.y)
-            plotter_.moveTo(a);
-        plotter_.lineTo(b);
-    });
+    polygon.forEachEdge(
+        [&](HpglPoint a, HpglPoint b) {
+            const HpglPoint here = plotter_.position();
+            if (here.x != a.x || here.y != a.y)
+                plotter_.moveTo(a);
+            plotter_.lineTo(b);
+        },
+        true);
     plotter_.moveTo(back);
 }
 

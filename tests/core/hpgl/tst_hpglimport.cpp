@@ -295,6 +295,8 @@ void HpglImportTest::outlines_data()
     QTest::newRow("polygon buffer edged")
         << QByteArray("PA0,0;PM0;PD100,0,100,100;PM1;PU200,0;PD300,0,300,100;PM2;EP;")
         << "0,0-100,0 100,0-100,100 100,100-0,0 200,0-300,0 300,0-300,100 300,100-200,0";
+    QTest::newRow("closed with the pen up: no closing edge")
+        << QByteArray("PA0,0;PM0;PD;PA100,0,100,100;PU;PM2;EP;") << "0,0-100,0 100,0-100,100";
     QTest::newRow("PM points do not draw")
         << QByteArray("PA0,0;PM0;PD100,0,100,100;PM2;") << QString();
 }
