@@ -556,6 +556,8 @@ void HpglImportTest::absurdShapesAreBounded_data()
     QTest::newRow("pattern of 0.00001 mm")
         << QByteArray("LT2,0.00001,1;PA0,0;PD1000000,0;") << 200100;
     QTest::newRow("sweep of 10^9 degrees") << QByteArray("PA0,0;PD;AA1000,0,1000000000;") << 800;
+    QTest::newRow("three-point arc through one point three times")
+        << QByteArray("PA4,4;PD;AT4,4,4,4;AT4,4,4,4,0;") << 10;
     QTest::newRow("coordinates beyond the range are skipped")
         << QByteArray("PA0,0;PD99999999999,0,10,10;") << 10;
 }
