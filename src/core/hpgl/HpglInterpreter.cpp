@@ -666,8 +666,11 @@ void HpglInterpreter::arcPoints(HpglPoint centre, HpglPoint start, double sweep,
 {
     const double r = std::hypot(start.x - centre.x, start.y - centre.y);
     const double a0 = std::atan2(start.y - centre.y, start.x - centre.x);
+    if (!std::isfinite(r) || !std::isfinite(a0) || !std::isfinite(sweep) || !(chord > 0))
+        return;
     sweep = std::clamp(sweep, -360.0, 360.0);
-    const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / chord - 1e-9)));
+    const int n = static_cast<int>(std::clamp(std::ceil(std::fabs(sweep) / chord - 1e-9), 1.0,
+                                              double(HpglLimits::MaxChordsPerArc)));
     for (int i = 1; i <= n; ++i) {
         const double a = a0 + radians(sweep) * i / n;
         visit(HpglPoint{centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
@@ -705,7 +708,7 @@ void HpglInterpreter::threePointArc(bool relative, std::int64_t offset)
     const double d = 2.0 * (s.x * (m.y - e.y) + m.x * (e.y - s.y) + e.x * (s.y - m.y));
     const double scale = std::max({std::fabs(m.x - s.x), std::fabs(m.y - s.y), std::fabs(e.x - s.x),
                                    std::fabs(e.y - s.y), 1e-300});
-    if (std::fabs(d) < 1e-12 * scale * scale) {
+    if (!(std::fabs(d) >= 1e-12 * scale * scale) || !std::isfinite(d)) {
         plotTo(toPlotter(e));
         return;
     }
@@ -771,6 +774,7 @@ void HpglInterpreter::rectangle(bool relative, bool fill, std::int64_t offset)
     r.lineTo(toPlotter({b.x, a.y}));
     r.lineTo(toPlotter(b));
     r.lineTo(toPlotter({a.x, b.y}));
+    r.closeOutline(true);
     if (fill)
         fillPolygon(r, true);
     else
@@ -791,6 +795,7 @@ void HpglInterpreter::wedge(bool fill, std::int64_t offset)
     w.moveTo(at_);
     w.lineTo(toPlotter(start));
     arcPoints(centre, start, v[2], chord, [&](HpglPoint u) { w.lineTo(toPlotter(u)); });
+    w.closeOutline(true);
     if (fill)
         fillPolygon(w, true);
     else
@@ -816,7 +821,8 @@ void HpglInterpreter::polygonMode(std::int64_t offset)
     }
     if (!polygonMode_)
         return;
-    // Close the outline: the next point starts a new one.
+    // Close the outline (edged if the pen is down): the next point starts a new one.
+    polygon_.closeOutline(penDown_);
     polygon_.moveTo(at_);
     if (mode == 2)
         polygonMode_ = false;
@@ -825,12 +831,14 @@ void HpglInterpreter::polygonMode(std::int64_t offset)
 void HpglInterpreter::edgePolygon(const HpglPolygon& polygon)
 {
     const HpglPoint back = at_;
-    polygon.forEachEdge([&](HpglPoint a, HpglPoint b) {
-        const HpglPoint here = plotter_.position();
-        if (here.x != a.x || here.y != a.y)
-            plotter_.moveTo(a);
-        plotter_.lineTo(b);
-    });
+    polygon.forEachEdge(
+        [&](HpglPoint a, HpglPoint b) {
+            const HpglPoint here = plotter_.position();
+            if (here.x != a.x || here.y != a.y)
+                plotter_.moveTo(a);
+            plotter_.lineTo(b);
+        },
+        true);
     plotter_.moveTo(back);
 }
 

@@ -1,6 +1,8 @@
 #include "hpgl/HpglLexer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace ductora {
 namespace {
@@ -27,7 +29,7 @@ HpglLexer::HpglLexer(std::string_view bytes)
 
 HpglLexer::HpglLexer(QIODevice* device, std::int64_t blockSize)
     : device_(device), blockSize_(std::max<std::int64_t>(blockSize, 1)),
-      block_(new char[static_cast<std::size_t>(blockSize_)])
+      block_(new char[static_cast<std::size_t>(blockSize_ + LookAhead)])
 {
     begin_ = p_ = end_ = block_.get();
 }
@@ -43,6 +45,30 @@ bool HpglLexer::refill()
         readFailed_ = true;
     end_ = begin_ + (n > 0 ? n : 0);
     return n > 0;
+}
+
+bool HpglLexer::ensure(std::int64_t n)
+{
+    if (end_ - p_ >= n)
+        return true;
+    if (!device_ || readFailed_)
+        return false;
+    // Keep the bytes not yet read at the front and read on behind them.
+    const std::int64_t kept = end_ - p_;
+    base_ += p_ - begin_;
+    std::memmove(block_.get(), p_, static_cast<std::size_t>(kept));
+    begin_ = p_ = block_.get();
+    end_ = begin_ + kept;
+    while (end_ - p_ < n) {
+        const qint64 got =
+            device_->read(const_cast<char*>(end_), std::min<std::int64_t>(blockSize_, LookAhead));
+        if (got < 0)
+            readFailed_ = true;
+        if (got <= 0)
+            return false;
+        end_ += got;
+    }
+    return true;
 }
 
 HpglLexer::Next HpglLexer::next(char mnemonic[2], std::int64_t& offset)
@@ -234,6 +260,29 @@ HpglLexer::Param HpglLexer::numberSlowly(double& value)
     }
     if (!any)
         return Param::Bad;
+    // An exponent, as some tools write small numbers ("4.5e-09"). E followed by a letter is
+    // the next command (EA, EP, ER...), never an exponent.
+    if ((c == 'e' || c == 'E') && ensure(2)) {
+        const bool signed_ = p_[1] == '+' || p_[1] == '-';
+        const bool hasExponent = signed_ ? ensure(3) && isDigit(p_[2]) : isDigit(p_[1]);
+        if (hasExponent) {
+            getByte();
+            bool negativeExponent = false;
+            c = peekByte();
+            if (c == '+' || c == '-') {
+                negativeExponent = c == '-';
+                getByte();
+                c = peekByte();
+            }
+            int exponent = 0;
+            while (isDigit(c)) {
+                exponent = std::min(exponent * 10 + (c - '0'), 999);
+                getByte();
+                c = peekByte();
+            }
+            v *= std::pow(10.0, negativeExponent ? -exponent : exponent);
+        }
+    }
     value = negative ? -v : v;
     return Param::Number;
 }

@@ -50,7 +50,8 @@ public:
             const char* digits = q;
             while (static_cast<unsigned char>(*q - '0') < 10 && q - digits < 15)
                 whole = whole * 10 + static_cast<unsigned>(*q++ - '0');
-            if (q > digits && static_cast<unsigned char>(*q - '0') >= 10 && *q != '.') {
+            if (q > digits && static_cast<unsigned char>(*q - '0') >= 10 && *q != '.' &&
+                (*q | 0x20) != 'e') {
                 p_ = q;
                 value = negative ? -double(whole) : double(whole);
                 return Param::Number;
@@ -95,6 +96,9 @@ public:
 
 private:
     bool refill();
+    // At least n bytes from the current one on, when the bytes have them (n <= LookAhead).
+    bool ensure(std::int64_t n);
+    static constexpr std::int64_t LookAhead = 16;
     void capture(char c)
     {
         if (captured_.size() < MaxCaptured)

@@ -18,6 +18,7 @@ bool HpglPolygon::moveTo(HpglPoint p)
         return true;
     }
     starts.push_back(points.size());
+    closingDrawn.push_back(0);
     points.push_back(p);
     return true;
 }
@@ -26,8 +27,10 @@ bool HpglPolygon::lineTo(HpglPoint p)
 {
     if (points.size() >= std::size_t(HpglLimits::MaxPolygonPoints))
         return false;
-    if (starts.empty())
+    if (starts.empty()) {
         starts.push_back(points.size());
+        closingDrawn.push_back(0);
+    }
     points.push_back(p);
     return true;
 }

@@ -106,6 +106,9 @@ void HpglImportTest::reads_data()
         << QByteArray("PU0,0;PD100,0+50+50;") << "0,0-100,0 100,0-50,50";
     QTest::newRow("decimals round half to even")
         << QByteArray("PU0.4,0.6;PD99.5,10.5;") << "0,1-100,10";
+    QTest::newRow("exponents, as pstoedit writes them")
+        << QByteArray("PU1e2,0;PD1.5E+2,2.5e-9;EA200,100;PU2e2,1e2")
+        << "100,0-150,0 150,0-200,0 200,0-200,100 200,100-150,100 150,100-150,0";
     QTest::newRow("PA draws with the pen down")
         << QByteArray("PU0,0;PD;PA100,0;PU;PA0,100;") << "0,0-100,0";
     QTest::newRow("PR after PA, and PU/PD follow it")
@@ -292,6 +295,8 @@ void HpglImportTest::outlines_data()
     QTest::newRow("polygon buffer edged")
         << QByteArray("PA0,0;PM0;PD100,0,100,100;PM1;PU200,0;PD300,0,300,100;PM2;EP;")
         << "0,0-100,0 100,0-100,100 100,100-0,0 200,0-300,0 300,0-300,100 300,100-200,0";
+    QTest::newRow("closed with the pen up: no closing edge")
+        << QByteArray("PA0,0;PM0;PD;PA100,0,100,100;PU;PM2;EP;") << "0,0-100,0 100,0-100,100";
     QTest::newRow("PM points do not draw")
         << QByteArray("PA0,0;PM0;PD100,0,100,100;PM2;") << QString();
 }
@@ -551,6 +556,8 @@ void HpglImportTest::absurdShapesAreBounded_data()
     QTest::newRow("pattern of 0.00001 mm")
         << QByteArray("LT2,0.00001,1;PA0,0;PD1000000,0;") << 200100;
     QTest::newRow("sweep of 10^9 degrees") << QByteArray("PA0,0;PD;AA1000,0,1000000000;") << 800;
+    QTest::newRow("three-point arc through one point three times")
+        << QByteArray("PA4,4;PD;AT4,4,4,4;AT4,4,4,4,0;") << 10;
     QTest::newRow("coordinates beyond the range are skipped")
         << QByteArray("PA0,0;PD99999999999,0,10,10;") << 10;
 }
