@@ -244,10 +244,17 @@ PenMask alignedTo(const PenMask& reference, QRect referenceBox, QSize frame, QRe
             const std::uint16_t pens = reference.at(x, y);
             if (!pens)
                 continue;
-            const int u = int(std::lround(box.left() + (x - referenceBox.left()) * sx));
-            const int v = int(std::lround(box.top() + (y - referenceBox.top()) * sy));
-            if (u >= 0 && v >= 0 && u < frame.width() && v < frame.height())
-                out.add(u, v, pens);
+            // A coarser reference pixel covers a block of ours: its line stays unbroken.
+            const auto first = [](int start, int i, double scale) {
+                return int(std::lround(start + i * scale));
+            };
+            const int u0 = first(box.left(), x - referenceBox.left(), sx);
+            const int v0 = first(box.top(), y - referenceBox.top(), sy);
+            const int u1 = std::max(u0, first(box.left(), x + 1 - referenceBox.left(), sx) - 1);
+            const int v1 = std::max(v0, first(box.top(), y + 1 - referenceBox.top(), sy) - 1);
+            for (int v = std::max(v0, 0); v <= std::min(v1, frame.height() - 1); ++v)
+                for (int u = std::max(u0, 0); u <= std::min(u1, frame.width() - 1); ++u)
+                    out.add(u, v, pens);
         }
     }
     return out;

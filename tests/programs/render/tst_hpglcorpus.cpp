@@ -59,9 +59,11 @@ struct KnownFault {
 constexpr char PortraitPage[] =
     "hp2xx puts SC without IP on a portrait default page: its picture is stretched";
 // hp2xx draws gnuplot's 12-point labels (SD ...,4,12.0) about three times too large.
+// (Both reasons are hp2xx's: these rows wait for a better reference, not for the import.)
 constexpr char LargeLabels[] = "hp2xx ignores the label height SD sets and draws huge labels";
-constexpr char OpenPathClosed[] =
-    "the import closes open paths: EP draws the closure after PU ... PM2";
+// The fit maps the largest X to the column just past the sheet's last one.
+constexpr char RightEdgeOff[] = "the line at MaxX, the frame's right side, falls one pixel off the "
+                                "sheet";
 
 const KnownFault KnownFaults[] = {
     {"gnuplot-waves.hpgl", PortraitPage},
@@ -70,21 +72,15 @@ const KnownFault KnownFaults[] = {
     {"hp2xx-arcs.hp", PortraitPage},
     {"gnuplot-waves.pcl", LargeLabels},
     {"gnuplot-bars.pcl", LargeLabels},
-    {"plotutils-graph.hpgl", OpenPathClosed},
-    {"plotutils-graph-hpgl15.hpgl", OpenPathClosed},
-    {"plotutils-pic.hpgl", OpenPathClosed},
-    {"plotutils-pic.pcl", OpenPathClosed},
-    {"plotutils-tek.hpgl", OpenPathClosed},
-    {"pstoedit-shapes-libplot.hpgl", OpenPathClosed},
-    {"pstoedit-shapes.hpgl", "the frame's right side, at MaxX, falls one pixel off the sheet"},
-    {"pstoedit-shapes-hpgl2.hpgl",
-     "the frame's right side, at MaxX, falls one pixel off the sheet"},
-    {"pstoedit-shapes-rot90.hpgl", "DI4.48966e-09,100: the import stops the number at the e, "
-                                   "the labels run across instead of up"},
+    {"pstoedit-shapes-rot90.hpgl", "hp2xx misreads DI4.48966e-09,100 (a number with an exponent) "
+                                   "and squeezes the labels that ours runs straight up"},
+    {"pstoedit-shapes.hpgl", RightEdgeOff},
+    {"pstoedit-shapes-hpgl2.hpgl", RightEdgeOff},
+    {"pstoedit-shapes-libplot.hpgl", RightEdgeOff},
+    {"fig2dev-figure.hpgl", RightEdgeOff},
     {"hp2xx-iw.hp", "IW without parameters does not clip to the page: the off-page box is drawn"},
     {"hp2xx-fwedges.plt", "RA0,0,4000,4000 (four numbers) leaves stray strokes, no hatching"},
     {"hp2xx-lt.hp", "line type dashes fall at other places than hp2xx's"},
-    {"fig2dev-figure.hpgl", OpenPathClosed},
     {"hp2xx-spectrum.plt", "five plots in one file: 3 % of the lines in another pen than "
                            "hp2xx's, not diagnosed"},
     {"hp2xx-cp.hp", "character-plot example: aspect and label places differ, not diagnosed"},
