@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <unistd.h>
 
@@ -69,6 +70,20 @@ inline const QString& scratchFolder()
     }();
     (void)cleanUp;
     return *folder;
+}
+
+// The same command lists, bit for bit (a float compared by its bytes, so -0 and NaN count).
+template <typename Commands> bool sameCommands(const Commands& a, const Commands& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!(a[i].Mnemonic == b[i].Mnemonic) ||
+            std::memcmp(&a[i].Arg1, &b[i].Arg1, sizeof a[i].Arg1) != 0 ||
+            std::memcmp(&a[i].Arg2, &b[i].Arg2, sizeof a[i].Arg2) != 0)
+            return false;
+    }
+    return true;
 }
 
 inline bool writeWhole(const QString& path, std::string_view bytes)

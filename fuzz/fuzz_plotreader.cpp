@@ -19,29 +19,14 @@ namespace {
 constexpr std::int32_t BoardWidth = 792;
 constexpr std::int32_t BoardHeight = 559;
 
-bool sameFloat(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 bool sameDocument(const DrawingDocument& a, const DrawingDocument& b)
 {
-    if (a.Commands.size() != b.Commands.size() || a.MaxX != b.MaxX || a.MaxY != b.MaxY)
+    if (a.MaxX != b.MaxX || a.MaxY != b.MaxY || !(a.PensUsed == b.PensUsed))
         return false;
     if (a.Report.Unrecognised != b.Report.Unrecognised ||
         a.Report.FirstUnrecognised != b.Report.FirstUnrecognised)
         return false;
-    for (int p = 1; p <= PenCount; ++p) {
-        if (a.PensUsed[p] != b.PensUsed[p])
-            return false;
-    }
-    for (std::size_t i = 0; i < a.Commands.size(); ++i) {
-        const PlotCommand& x = a.Commands[i];
-        const PlotCommand& y = b.Commands[i];
-        if (!(x.Mnemonic == y.Mnemonic) || !sameFloat(x.Arg1, y.Arg1) || !sameFloat(x.Arg2, y.Arg2))
-            return false;
-    }
-    return true;
+    return sameCommands(a.Commands, b.Commands);
 }
 
 bool isWhole(float v)

@@ -4,8 +4,9 @@
 #   bash tools/fuzz.sh [SECONDS] [PROCESSES]
 #
 # SECONDS (default 60): how long every fuzzer runs. PROCESSES (default 1, or FUZZ_PROCESSES):
-# how many processes each fuzzer gets; they share one corpus. The three fuzzers run side by
-# side. The corpus grows in build-fuzz/corpus/ from one run to the next; a finding is kept in
+# how many processes each fuzzer gets; they share one corpus. The fuzzers run side by side
+# (FUZZERS="hpgl settings" runs only those named). The corpus grows in build-fuzz/corpus/
+# from one run to the next; a finding is kept in
 # build-fuzz/findings/<fuzzer>/ and makes the script fail. Prints the executions per fuzzer.
 # FUZZ_BUILD_DIR chooses another build folder.
 set -euo pipefail
@@ -25,8 +26,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DDUCTORA_FUZZ=ON -DDUCTORA_TESTS=OFF -DDUCTORA_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target fuzzers
 
-fuzzers=(plotreader textvalue settings)
-declare -A maxLength=([plotreader]=4096 [textvalue]=256 [settings]=4096)
+fuzzers=(plotreader textvalue settings hpgl)
+if [ -n "${FUZZERS:-}" ]; then
+  read -r -a fuzzers <<<"$FUZZERS"
+fi
+declare -A maxLength=([plotreader]=4096 [textvalue]=256 [settings]=4096 [hpgl]=1024)
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT

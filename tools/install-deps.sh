@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Ductora needs. One list in two parts:
+# Installs the Debian packages Ductora needs. One list in parts:
 #
-#   bash tools/install-deps.sh          what building and running the program need
-#   bash tools/install-deps.sh --test   that, and what the tests, fuzzers and benchmarks need
+#   bash tools/install-deps.sh            what building and running the program need
+#   bash tools/install-deps.sh --test     that, and what the tests, fuzzers and benchmarks need
 #   bash tools/install-deps.sh --package  that, and what building and checking the .deb need
+#   bash tools/install-deps.sh --corpus   the tools that write the HP-GL corpus of the tests
+#                                         (tools/make-hpgl-corpus.sh); the tests do not need them
 #
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
@@ -17,6 +19,8 @@ run_packages=(
   libsimpleini-dev
   # fonts used by the console's small labels
   fonts-dejavu-core fonts-dejavu-extra
+  # the stroke fonts of HP-GL labels: the library to build against, the font data at run time
+  libhersheyfont-dev hershey-fonts-data
 )
 
 test_packages=(
@@ -41,12 +45,22 @@ package_packages=(
   debootstrap
 )
 
+corpus_packages=(
+  # plotting programs that write HP-GL, HP-GL/2 and PCL
+  gnuplot-nox plotutils pstoedit ghostscript fig2dev dia
+  # Inkscape and the Python modules its HP-GL export extension runs on
+  inkscape python3-lxml python3-numpy
+  # the real-world plot files in its documentation
+  hp2xx
+)
+
 packages=("${run_packages[@]}")
 case "${1:-}" in
   "") ;;
   --test) packages+=("${test_packages[@]}") ;;
   --package) packages+=("${package_packages[@]}") ;;
-  *) echo "usage: bash tools/install-deps.sh [--test|--package]" >&2; exit 2 ;;
+  --corpus) packages=("${corpus_packages[@]}") ;;
+  *) echo "usage: bash tools/install-deps.sh [--test|--package|--corpus]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -11,13 +11,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 render=${1:-$here/../../build/bin/ductora-render}
 commands=${2:-1000000}
-for tool in hyperfine hp2xx python3 /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
+source "$here/../compare-common.sh"
+require_tools hyperfine hp2xx python3 /usr/bin/time
 [ -x "$render" ] || { echo "no ductora-render at $render" >&2; exit 1; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 plot=$work/bench.plt
 python3 "$here/make-bench-plot.py" "$plot" "$commands"
 : > "$work/empty.plt"
@@ -32,7 +30,6 @@ hyperfine -N -w 2 -r 10 --export-json "$work/render.json" \
   "$render -o $work/out.bmp $plot" \
   "hp2xx -q -m png -f $work/hp2xx.png $plot"
 
-peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ {gsub(/ /, "", $2); print $2}'; }
 base_info=$(peak "$render" --info "$work/empty.plt")
 full_info=$(peak "$render" --info "$plot")
 base_run=$(peak "$render" -o "$work/e.bmp" "$work/empty.plt")

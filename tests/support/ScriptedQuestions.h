@@ -15,8 +15,9 @@ public:
     // "Continue anyway ?": the queued answers in turn, then continueAnyway.
     bool continueAnyway = true;
     QList<bool> answers;
-    // The open dialog's answer; empty: cancelled.
+    // The open dialog's answer; empty: cancelled. Chosen under chosenFilter.
     std::optional<QString> chosen;
+    OpenFilter chosenFilter = OpenFilter::Ductora;
     // The save dialog's answer; empty: cancelled.
     std::optional<QString> bitmapName;
     bool replace = true;
@@ -37,11 +38,13 @@ public:
         ++continueAsked;
         return answers.isEmpty() ? continueAnyway : answers.takeFirst();
     }
-    std::optional<QString> chooseDrawingToOpen(const QString& initialFolder) override
+    std::optional<ChosenDrawing> chooseDrawingToOpen(const QString& initialFolder) override
     {
         asked << "open";
         openFolder = initialFolder;
-        return chosen;
+        if (!chosen)
+            return std::nullopt;
+        return ChosenDrawing{*chosen, chosenFilter};
     }
     std::optional<QString> chooseBitmapToSave(const QString& proposedPath) override
     {

@@ -2,6 +2,7 @@
 
 #include "drawing/DrawingRun.h"
 #include "drawing/PlotReader.h"
+#include "hpgl/HpglImport.h"
 #include "machine/Machine.h"
 
 #include <QDir>
@@ -20,13 +21,13 @@ bool busy(const Machine& machine)
 
 // Reads and fits the file; on success the machine's drawing becomes the new one.
 bool loadInto(Machine& machine, OperatorQuestions& questions, const QString& path,
-              const QString& title)
+              const QString& title, DrawingReading reading = DrawingReading::Dialect)
 {
     DrawingDocument fresh;
     QString error;
     questions.setBusyPointer(true);
     const bool ok = readDrawing(path, title, machine.state().BoardWidth,
-                                machine.state().BoardHeight, fresh, &error);
+                                machine.state().BoardHeight, fresh, &error, reading);
     questions.setBusyPointer(false);
     if (!ok) {
         questions.reportError(QStringLiteral("Cannot open the drawing"), error);
@@ -50,9 +51,10 @@ bool loadInto(Machine& machine, OperatorQuestions& questions, const QString& pat
 }
 
 // A chosen file through the preview; "Draw It !" plots it.
-void loadAndPreview(Machine& machine, OperatorQuestions& questions, const QString& path)
+void loadAndPreview(Machine& machine, OperatorQuestions& questions, const QString& path,
+                    DrawingReading reading)
 {
-    if (busy(machine) || !loadInto(machine, questions, path, drawingTitleOf(path)))
+    if (busy(machine) || !loadInto(machine, questions, path, drawingTitleOf(path), reading))
         return;
     if (questions.showPreview() > 0)
         DrawIt(machine);
@@ -117,9 +119,12 @@ bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions)
 }
 
 bool readDrawing(const QString& path, const QString& title, std::int32_t boardWidth,
-                 std::int32_t boardHeight, DrawingDocument& out, QString* error)
+                 std::int32_t boardHeight, DrawingDocument& out, QString* error,
+                 DrawingReading reading)
 {
-    if (!readPlotFile(path, out, error))
+    const bool read = reading == DrawingReading::Hpgl ? readHpglFile(path, out, error)
+                                                      : readPlotFile(path, out, error);
+    if (!read)
         return false;
     out.DrawScale = fitScale(out.MaxX, out.MaxY, boardWidth, boardHeight);
     out.DrawingTitle = title;
@@ -141,17 +146,19 @@ void LoadDrawing(Machine& machine, OperatorQuestions& questions, const QString& 
 
     if (ConfirmDiscard(machine, questions))
         return;
-    const std::optional<QString> chosen = questions.chooseDrawingToOpen(machine.folders().drawings);
-    if (!chosen || chosen->isEmpty())
+    const std::optional<ChosenDrawing> chosen =
+        questions.chooseDrawingToOpen(machine.folders().drawings);
+    if (!chosen || chosen->path.isEmpty())
         return;
-    loadAndPreview(machine, questions, *chosen);
+    loadAndPreview(machine, questions, chosen->path, readingFor(*chosen));
 }
 
 void OpenDrawing(Machine& machine, OperatorQuestions& questions, const QString& path)
 {
     if (busy(machine) || ConfirmDiscard(machine, questions))
         return;
-    loadAndPreview(machine, questions, path);
+    // No filter was chosen: the extension decides, as under "All files".
+    loadAndPreview(machine, questions, path, readingFor(ChosenDrawing{path, OpenFilter::AllFiles}));
 }
 
 void PlotTestDrawing(Machine& machine, OperatorQuestions& questions)

@@ -17,11 +17,13 @@ inline const QString TestDrawingName = QStringLiteral("TestDuctora.PLT");
 // Asked before the sheet's unsaved drawing is given up. True means: abandon the action.
 bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions);
 
-// Reads the plot file at `path` into `out` (a fresh document) and fits it to the sheet:
-// Commands, PensUsed, MaxX, MaxY, DrawScale, DrawingTitle = title, DrawingPath = path.
-// False with a message naming the file when it cannot be read.
+// Reads the plot file at `path` into `out` (a fresh document) with the given reading and fits
+// it to the sheet: Commands, PensUsed, MaxX, MaxY, Reading, Report, DrawScale,
+// DrawingTitle = title, DrawingPath = path. False with a message naming the file when it
+// cannot be read (or, read as HP-GL, holds nothing to draw).
 bool readDrawing(const QString& path, const QString& title, std::int32_t boardWidth,
-                 std::int32_t boardHeight, DrawingDocument& out, QString* error);
+                 std::int32_t boardHeight, DrawingDocument& out, QString* error,
+                 DrawingReading reading = DrawingReading::Dialect);
 
 // The title a chosen file's drawing carries: its name without the folder and without its
 // extension, if it has one ("House.plt" -> "House", "typo.hpgl" -> "typo", "sample" ->

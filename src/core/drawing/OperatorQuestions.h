@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawing/OpenFilter.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,8 +16,8 @@ public:
 
     // "Continue anyway ?" (title "Drawing is changed", Yes the default): true for Yes.
     virtual bool confirmContinueAnyway() = 0;
-    // The open dialog for plot files; empty when cancelled.
-    virtual std::optional<QString> chooseDrawingToOpen(const QString& initialFolder) = 0;
+    // The open dialog for plot files: the file and its filter; empty when cancelled.
+    virtual std::optional<ChosenDrawing> chooseDrawingToOpen(const QString& initialFolder) = 0;
     // The save dialog for the sheet's bitmap; empty when cancelled.
     virtual std::optional<QString> chooseBitmapToSave(const QString& proposedPath) = 0;
     // Asked before a file the operator did not see in the dialog is replaced.

@@ -100,8 +100,7 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     setWindowIcon(QIcon(picture("icon.png")));
 
     factoryPictures_ = MachinePictures::fromResources();
-    machine_ =
-        std::make_unique<Machine>(*this, settings_, drawing_, factoryPictures_, folders_);
+    machine_ = std::make_unique<Machine>(*this, settings_, drawing_, factoryPictures_, folders_);
     windowQuestions_ =
         std::make_unique<WindowQuestions>(*this, [this] { return previewLoadedDrawing(); });
     questions_ = windowQuestions_.get();

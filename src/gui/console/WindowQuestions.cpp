@@ -22,25 +22,26 @@ bool WindowQuestions::confirmContinueAnyway()
                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-std::optional<QString> WindowQuestions::chooseDrawingToOpen(const QString& initialFolder)
+std::optional<ChosenDrawing> WindowQuestions::chooseDrawingToOpen(const QString& initialFolder)
 {
     // The dialog starts where the operator last found a drawing, for as long as the program
     // runs. Name filters match without regard to case, so "*.plt" also offers the test
-    // drawing's ".PLT"; a drawing with another name is one filter away.
+    // drawing's ".PLT". The first filter is selected; the one chosen decides the reading.
     QFileDialog dialog(&window_, QString(),
                        lastOpenFolder_.isEmpty() ? initialFolder : lastOpenFolder_);
     dialog.setObjectName(QStringLiteral("openDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(
-        {QStringLiteral("Ductora drawings (*.plt)"), QStringLiteral("All files (*)")});
+    const QStringList filters = openFilterTexts();
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.constFirst());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty())
         return std::nullopt;
     lastOpenFolder_ = QFileInfo(path).absolutePath();
-    return path;
+    return ChosenDrawing{path, openFilterOf(dialog.selectedNameFilter())};
 }
 
 std::optional<QString> WindowQuestions::chooseBitmapToSave(const QString& proposedPath)

@@ -15,7 +15,7 @@ public:
     WindowQuestions(QWidget& window, std::function<int()> showPreview);
 
     bool confirmContinueAnyway() override;
-    std::optional<QString> chooseDrawingToOpen(const QString& initialFolder) override;
+    std::optional<ChosenDrawing> chooseDrawingToOpen(const QString& initialFolder) override;
     std::optional<QString> chooseBitmapToSave(const QString& proposedPath) override;
     bool confirmReplace(const QString& path) override;
     void reportError(const QString& title, const QString& message) override;

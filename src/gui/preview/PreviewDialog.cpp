@@ -148,7 +148,14 @@ void PreviewDialog::showEvent(QShowEvent* event)
 
 void PreviewDialog::buildLayout()
 {
-    QGroupBox* info = addFrame(this, QStringLiteral("Info"), 6, 12, 331, 45);
+    // The frame's title names the reading when the file was read as HP-GL, so that the
+    // operator sees which way in made this drawing.
+    QGroupBox* info =
+        addFrame(this,
+                 drawing_.Reading == DrawingReading::Hpgl ? QStringLiteral("Info: read as HP-GL")
+                                                          : QStringLiteral("Info"),
+                 6, 12, 331, 45);
+    info->setObjectName(QStringLiteral("fraInfo"));
     addLabel(info, QStringLiteral("# commands"), 8, 20, 59, 15)->setFont(smallFont());
     lncmd_ = addValueLabel(info, "lncmd", 68, 18, 59, 19, Qt::AlignCenter);
     addLabel(info, QStringLiteral("maxX"), 134, 20, 29, 15)->setFont(smallFont());

@@ -1,5 +1,6 @@
-// ductora-render: reads a plot file by the loader's rules and, without a display, runs it on
-// the same machine the window drives, writing the final sheet as a BMP or PNG.
+// ductora-render: reads a plot file by the loader's rules (or, with --hpgl, as real HP-GL) and,
+// without a display, runs it on the same machine the window drives, writing the final sheet as
+// a BMP or PNG.
 
 #include "JsonText.h"
 #include "RenderHost.h"
@@ -29,8 +30,8 @@ using namespace ductora;
 namespace {
 
 constexpr char Usage[] =
-    "usage: ductora-render [--info] [--commands] [-o OUT.bmp|OUT.png] [--scale S] "
-    "[--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] [--paced] FILE.plt";
+    "usage: ductora-render [--hpgl] [--info] [--commands] [-o OUT.bmp|OUT.png] [--no-sprites] "
+    "[--scale S] [--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] [--paced] FILE.plt";
 
 constexpr char Help[] =
     "\nReads a plot file by the window program's rules and runs it, without a display, on the\n"
@@ -51,6 +52,8 @@ constexpr char Help[] =
 const BoardLayout WindowLayout{792, 559, 16, 514, 66};
 
 struct Options {
+    bool hpgl = false;
+    bool noSprites = false;
     bool info = false;
     bool commands = false;
     QString output;
@@ -91,6 +94,8 @@ std::optional<float> parseScale(const QString& text)
 std::optional<QString> parseArguments(const QStringList& args, Options& o)
 {
     QCommandLineParser parser;
+    const QCommandLineOption hpgl(QStringLiteral("hpgl"));
+    const QCommandLineOption noSprites(QStringLiteral("no-sprites"));
     const QCommandLineOption info(QStringLiteral("info"));
     const QCommandLineOption commands(QStringLiteral("commands"));
     const QCommandLineOption output(QStringLiteral("o"), QString(), QStringLiteral("OUT"));
@@ -100,12 +105,14 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     const QCommandLineOption paced(QStringLiteral("paced"));
     const QStringList switches = {QStringLiteral("fast"), QStringLiteral("no-fast"),
                                   QStringLiteral("jump"), QStringLiteral("no-jump")};
-    parser.addOptions({info, commands, output, scale, settings, paced});
+    parser.addOptions({hpgl, noSprites, info, commands, output, scale, settings, paced});
     for (const QString& name : switches)
         parser.addOption(QCommandLineOption(name));
     if (!parser.parse(args))
         return parser.errorText();
 
+    o.hpgl = parser.isSet(hpgl);
+    o.noSprites = parser.isSet(noSprites);
     o.info = parser.isSet(info);
     o.commands = parser.isSet(commands);
     o.paced = parser.isSet(paced);
@@ -181,6 +188,23 @@ bool writeSheet(const QImage& sheet, const QString& path, QString* error)
     return true;
 }
 
+// What the reader skipped: how many commands, and where the first ones stand.
+void appendReport(std::string& out, const LoadReport& report)
+{
+    out += ",\"unrecognised\":" + std::to_string(report.Unrecognised) + ",\"firstUnrecognised\":[";
+    bool first = true;
+    for (const UnrecognisedCommand& c : report.FirstUnrecognised) {
+        if (!first)
+            out += ',';
+        out += "{\"offset\":" + std::to_string(c.Offset) + ",\"text\":";
+        const QByteArray text = c.Text.toLatin1();
+        appendJsonLatin1(out, std::string_view(text.constData(), std::size_t(text.size())));
+        out += '}';
+        first = false;
+    }
+    out += ']';
+}
+
 struct RunReport {
     std::uint64_t steps = 0;
     std::uint64_t exchanges = 0;
@@ -223,8 +247,9 @@ int main(int argc, char** argv)
     QString error;
     const std::int32_t boardWidth = roundToInt32(WindowLayout.boardInnerWidth);
     const std::int32_t boardHeight = roundToInt32(WindowLayout.boardInnerHeight);
+    const DrawingReading reading = o.hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect;
     if (!readDrawing(o.file, QFileInfo(o.file).completeBaseName(), boardWidth, boardHeight, loaded,
-                     &error))
+                     &error, reading))
         return failure(error);
     if (o.scale)
         loaded.DrawScale = *o.scale;
@@ -255,7 +280,9 @@ int main(int argc, char** argv)
         machine.setSpritesDeferred(true);
         const std::int64_t start = host.sleptMicros();
         DrawIt(machine);
-        machine.setSpritesDeferred(false);
+        // Without the sprites the sheet holds the drawing alone, for comparing with others.
+        if (!o.noSprites)
+            machine.setSpritesDeferred(false);
         report = RunReport{machine.motionSteps(), machine.exchanges(),
                            (host.sleptMicros() - start) / 1000};
         if (!writeSheet(machine.sheet().image(), o.output, &error))
@@ -277,19 +304,8 @@ int main(int argc, char** argv)
             out += std::to_string(p);
             first = false;
         }
-        out += "],\"unrecognised\":" + std::to_string(loadReport.Unrecognised) +
-               ",\"firstUnrecognised\":[";
-        first = true;
-        for (const UnrecognisedCommand& u : loadReport.FirstUnrecognised) {
-            if (!first)
-                out += ',';
-            out += "{\"offset\":" + std::to_string(u.Offset) + ",\"text\":";
-            const QByteArray text = u.Text.toLatin1();
-            appendJsonLatin1(out, std::string_view(text.constData(), std::size_t(text.size())));
-            out += '}';
-            first = false;
-        }
         out += ']';
+        appendReport(out, loadReport);
         if (report) {
             out += ",\"steps\":" + std::to_string(report->steps) +
                    ",\"exchanges\":" + std::to_string(report->exchanges) +

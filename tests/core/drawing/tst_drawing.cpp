@@ -6,6 +6,7 @@
 #include "drawing/BitmapWriter.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
+#include "drawing/OpenFilter.h"
 #include "drawing/PlotReader.h"
 #include "machine/Machine.h"
 
@@ -118,6 +119,8 @@ private slots:
     void nothingToPlotChangesNothing();
     void openDrawingAsStartAfterItsDialog_data();
     void openDrawingAsStartAfterItsDialog();
+    void chosenFilterDecidesTheReading_data();
+    void chosenFilterDecidesTheReading();
     void failedLoadChangesNothing_data();
     void failedLoadChangesNothing();
     void smallDrawingAfterLargeFitsByItsOwnExtents();
@@ -550,6 +553,52 @@ void DrawingTest::chosenLoadGoesThroughThePreview()
     QCOMPARE(rig.host.runsStarted, plotted ? 1 : 0);
     if (!plotted)
         QCOMPARE(rig.machine.sheet().image(), sheetBefore);
+}
+
+// One text that the two readings take differently: the machine's own dialect turns SP 1 into
+// pen 2 and keeps only the first pair of the PD; HP-GL selects pen 1 and draws both lines.
+const QByteArray TwoWayText = "SP1;PU0,0;PD100,0,100,200;";
+
+void DrawingTest::chosenFilterDecidesTheReading_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<OpenFilter>("filter");
+    QTest::addColumn<bool>("asHpgl");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("Ductora filter") << "House.plt" << OpenFilter::Ductora << false << "House";
+    QTest::newRow("HP-GL filter, .plt") << "House.plt" << OpenFilter::Hpgl << true << "House";
+    QTest::newRow("HP-GL filter, .hpgl") << "chart.hpgl" << OpenFilter::Hpgl << true << "chart";
+    QTest::newRow("All files, .plt") << "House.PLT" << OpenFilter::AllFiles << false << "House";
+    QTest::newRow("All files, .HPGL") << "chart.HPGL" << OpenFilter::AllFiles << true << "chart";
+    QTest::newRow("All files, .hp") << "acad.hp" << OpenFilter::AllFiles << true << "acad";
+    QTest::newRow("All files, .pcl") << "page.pcl" << OpenFilter::AllFiles << true << "page";
+    QTest::newRow("All files, .prn") << "plot.Prn" << OpenFilter::AllFiles << true << "plot";
+    QTest::newRow("All files, .hpg") << "plot.hpg" << OpenFilter::AllFiles << true << "plot";
+    QTest::newRow("All files, other extension")
+        << "notes.txt" << OpenFilter::AllFiles << false << "notes";
+}
+
+void DrawingTest::chosenFilterDecidesTheReading()
+{
+    QFETCH(QString, fileName);
+    QFETCH(OpenFilter, filter);
+    QFETCH(bool, asHpgl);
+    QFETCH(QString, title);
+
+    Rig rig;
+    rig.questions.chosen = rig.addDrawing(fileName, TwoWayText);
+    rig.questions.chosenFilter = filter;
+    rig.questions.previewAnswer = -1;
+    LoadDrawing(rig.machine, rig.questions, QString());
+
+    const DrawingDocument& d = rig.machine.drawing();
+    QCOMPARE(d.DrawingTitle, title);
+    QCOMPARE(d.Reading, asHpgl ? DrawingReading::Hpgl : DrawingReading::Dialect);
+    QCOMPARE(pensText(d.PensUsed), asHpgl ? QString("1") : QString("2"));
+    // The dialect's PD reaches (100, 0); HP-GL's goes on up to (100, 200).
+    QCOMPARE(d.MaxY > 0, asHpgl);
+    QVERIFY(rig.questions.errors.isEmpty());
 }
 
 void DrawingTest::chosenTitle_data()

@@ -307,14 +307,15 @@ void DesktopUseTest::openDialogRemembersItsFolder()
         });
     };
     answer(chosen);
-    const std::optional<QString> first = questions.chooseDrawingToOpen(drawings);
+    const std::optional<ChosenDrawing> first = questions.chooseDrawingToOpen(drawings);
     answer(QString());
-    const std::optional<QString> second = questions.chooseDrawingToOpen(drawings);
+    const std::optional<ChosenDrawing> second = questions.chooseDrawingToOpen(drawings);
 
     QCOMPARE(filters.first(), QString("Ductora drawings (*.plt)"));
     QCOMPARE(filters.last(), QString("All files (*)"));
     QVERIFY(first.has_value());
-    QCOMPARE(QFileInfo(*first).canonicalFilePath(), QFileInfo(chosen).canonicalFilePath());
+    QCOMPARE(QFileInfo(first->path).canonicalFilePath(), QFileInfo(chosen).canonicalFilePath());
+    QCOMPARE(first->filter, OpenFilter::AllFiles);
     QVERIFY(!second.has_value());
     QCOMPARE(seenFolders, (QStringList{QFileInfo(drawings).canonicalFilePath(),
                                        QFileInfo(chosen).canonicalPath()}));

@@ -43,7 +43,8 @@ QJsonObject infoOf(const Result& r)
 
 // The sheet a freshly started window leaves after plotting `path` with these settings.
 QImage windowSheet(const QString& path, const Settings& chosen,
-                   std::optional<float> scale = std::nullopt)
+                   std::optional<float> scale = std::nullopt,
+                   DrawingReading reading = DrawingReading::Dialect)
 {
     RecordingHost host;
     Settings settings = chosen;
@@ -55,7 +56,7 @@ QImage windowSheet(const QString& path, const Settings& chosen,
     machine.ResetMachine();
     DrawingDocument loaded;
     QString error;
-    if (!readDrawing(path, "x", 792, 559, loaded, &error))
+    if (!readDrawing(path, "x", 792, 559, loaded, &error, reading))
         return {};
     if (scale)
         loaded.DrawScale = *scale;
@@ -85,6 +86,9 @@ private slots:
     void sameSheetAsTheWindow_data();
     void sameSheetAsTheWindow();
     void settingsFile();
+    void hpglReading_data();
+    void hpglReading();
+    void withoutSpritesTheSheetHoldsTheDrawingAlone();
     void emptyDrawingIsAnEmptySheet();
     void unreadableOrUnwritable();
     void badArguments_data();
@@ -284,6 +288,12 @@ void RenderTest::sameSheetAsTheWindow_data()
         << test << QStringList{"--no-fast", "--jump"} << false << true;
     QTest::newRow("house") << QStringLiteral(DUCTORA_DRAWINGS "/House.plt") << QStringList{} << true
                            << false;
+    // Real HP-GL: labels, fills and several pens, read as HP-GL by both.
+    QTest::newRow("HP-GL/2 with PCL, gnuplot")
+        << QStringLiteral(DUCTORA_HPGL_CORPUS "/gnuplot-bars.pcl") << QStringList{"--hpgl"} << true
+        << false;
+    QTest::newRow("HP-GL, AutoCAD") << QStringLiteral(DUCTORA_HPGL_CORPUS "/hp2xx-acad.hp")
+                                    << QStringList{"--hpgl"} << true << false;
 }
 
 void RenderTest::sameSheetAsTheWindow()
@@ -298,9 +308,79 @@ void RenderTest::sameSheetAsTheWindow()
     Settings settings;
     settings.FastMovement = fast;
     settings.QuickJump = jump;
-    const QImage window = windowSheet(drawing, settings);
+    const QImage window =
+        windowSheet(drawing, settings, std::nullopt,
+                    options.contains("--hpgl") ? DrawingReading::Hpgl : DrawingReading::Dialect);
     QVERIFY(!window.isNull());
     QCOMPARE(QImage(out).convertToFormat(QImage::Format_RGB32), window);
+}
+
+// The same file read both ways: the machine's own dialect unless --hpgl is given; both
+// readings report what they skipped.
+void RenderTest::hpglReading_data()
+{
+    QTest::addColumn<bool>("hpgl");
+    QTest::addColumn<QString>("pensUsed");
+    QTest::addColumn<int>("maxY");
+    QTest::addColumn<int>("unrecognised");
+    QTest::addColumn<QString>("firstUnrecognised");
+
+    const QString skipped = R"([{"offset":26,"text":"ZZ9;"},{"offset":30,"text":"QQ;"}])";
+    QTest::newRow("dialect") << false << "2" << 0 << 2 << skipped;
+    QTest::newRow("--hpgl") << true << "1" << 200 << 2 << skipped;
+}
+
+void RenderTest::hpglReading()
+{
+    QFETCH(bool, hpgl);
+    QFETCH(QString, pensUsed);
+    QFETCH(int, maxY);
+    QFETCH(int, unrecognised);
+    QFETCH(QString, firstUnrecognised);
+
+    TempFolder folder;
+    const QString file = folder.write("two.hpgl", "SP1;PU0,0;PD100,0,100,200;ZZ9;QQ;");
+    QStringList args = {"--info", file};
+    if (hpgl)
+        args.prepend("--hpgl");
+    const Result r = render(args);
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject info = infoOf(r);
+    QStringList pens;
+    for (const QJsonValue& p : info["pensUsed"].toArray())
+        pens << QString::number(p.toInt());
+    QCOMPARE(pens.join(','), pensUsed);
+    QCOMPARE(info["maxY"].toInt() > 0, maxY > 0);
+    QCOMPARE(info["unrecognised"].toInt(-1), unrecognised);
+    QCOMPARE(QJsonDocument(info["firstUnrecognised"].toArray()).toJson(QJsonDocument::Compact),
+             firstUnrecognised.toUtf8());
+}
+
+void RenderTest::withoutSpritesTheSheetHoldsTheDrawingAlone()
+{
+    TempFolder folder;
+    const QString file = folder.write("l.plt", LShape);
+    const QString with = folder.file("with.png");
+    const QString without = folder.file("without.png");
+    QCOMPARE(render({"--scale", "1", "-o", with, file}).exitCode, 0);
+    QCOMPARE(render({"--scale", "1", "--no-sprites", "-o", without, file}).exitCode, 0);
+    const QImage a = QImage(with).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(without).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(b.size(), QSize(792, 559));
+    // Every pixel is paper or the line's ink, and the two sheets differ only where the bar
+    // and the holder stood.
+    const QRgb paper = toQRgb(DefaultPaperColor);
+    const QRgb ink = toQRgb(DefaultPenColors[1]);
+    int differing = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            QVERIFY(b.pixel(x, y) == paper || b.pixel(x, y) == ink);
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++differing;
+                QVERIFY2(x >= 700 - 26 && x < 700 - 26 + 32, qPrintable(QString::number(x)));
+            }
+        }
+    QVERIFY(differing > 559);
 }
 
 void RenderTest::settingsFile()

@@ -1,0 +1,273 @@
+#pragma once
+
+#include "common/DrawingDocument.h"
+#include "common/Rounding.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ductora {
+
+struct HpglPoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct HpglRect {
+    double left = 0.0;
+    double bottom = 0.0;
+    double right = 0.0;
+    double top = 0.0;
+};
+
+// A dash pattern: the lengths of its elements as fractions of the whole pattern, pen down
+// first, then up, then down... A down element of length 0 is a dot.
+struct HpglDashPattern {
+    std::array<double, 8> elements{};
+    int count = 0;
+};
+
+// The pen of the import: takes strokes in plotter units, breaks them into dashes, clips them
+// to the window, turns them with the plot's rotation and records the machine's commands.
+// Pen-up travel is only remembered: it is written as the PU that starts the next stroke, so
+// runs of moves cost one command and travel after the last stroke costs none.
+class HpglPlotter {
+public:
+    // Coordinates beyond this (in plotter units, about 209 m) are clipped: every coordinate
+    // the machine receives is then a whole number a float holds exactly.
+    static constexpr double HardLimit = 8388607.0;
+
+    // At most maxCommands commands, the PU that ends the drawing included, and at most
+    // maxWork units of work (see spend()).
+    HpglPlotter(std::int64_t maxCommands, std::int64_t maxWork);
+
+    // Pen n; 0 puts the pen away, so that nothing is drawn until the next pen. Pens above the
+    // carousel's eight take its places in turn (9 is pen 1, 10 pen 2...).
+    void selectPen(int pen);
+    int pen() const { return pen_; }
+
+    // The window strokes are clipped to, in plotter units before rotation; none: the whole
+    // coordinate range.
+    void setWindow(const HpglRect& window);
+    void clearWindow();
+    // 0, 90, 180 or 270 degrees counter-clockwise.
+    void setRotation(int degrees) { rotation_ = degrees; }
+
+    // The line type of later strokes: none for solid lines, or a pattern whose whole length
+    // is `length` plotter units. Adaptive patterns are stretched so that every line holds a
+    // whole number of them; fixed ones run on from one line to the next.
+    void setSolid();
+    void setPattern(const HpglDashPattern& pattern, double length, bool adaptive);
+    // Dots at the ends of lines only (line type 0).
+    void setDotsOnly();
+
+    HpglPoint position() const { return at_; }
+    void moveTo(HpglPoint p);
+    // A stroke from the current position; `patterned` false draws it solid whatever the line
+    // type (label strokes, fill lines).
+    void lineTo(HpglPoint p, bool patterned = true);
+    // A dot at the current position.
+    void dot();
+
+    // True once the drawing needs more commands than a run can plot, or more work than the
+    // import may take; nothing more is kept.
+    bool full() const { return full_ || overworked_; }
+    bool overworked() const { return overworked_; }
+    // Counts work done outside the plotter (fill crossings); false once over the bound.
+    bool spend(std::int64_t units)
+    {
+        work_ += units;
+        if (work_ > maxWork_)
+            overworked_ = true;
+        return !overworked_;
+    }
+    std::int64_t commandCount() const { return std::int64_t(commands_.size()); }
+    // Room for the commands a drawing of this many bytes is likely to need. Room that stays
+    // unused costs address space, not memory: its pages are never touched.
+    void expectBytes(std::int64_t bytes);
+    bool drewAnything() const { return drewAnything_; }
+
+    // Moves the drawing so that it lies at >= 0, and writes the commands, the pens used and
+    // the extents into out (its Commands are replaced).
+    void finish(DrawingDocument& out);
+
+private:
+    enum class Kind : std::uint8_t { SP, PU, PD, PA };
+
+    void dashed(HpglPoint a, HpglPoint b);
+    void clipped(HpglPoint a, HpglPoint b);
+    void stroke(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
+    void record(Kind kind, std::int32_t x, std::int32_t y);
+    std::array<std::int32_t, 2> turned(HpglPoint p) const;
+
+    HpglPoint at_;
+    int pen_ = 1;
+    int mountedPen_ = 0; // the pen the recorded commands last selected
+    HpglRect window_;
+    int rotation_ = 0;
+
+    enum class LineKind { Solid, Pattern, DotsOnly } lineKind_ = LineKind::Solid;
+    HpglDashPattern pattern_;
+    double patternLength_ = 0.0;
+    bool adaptive_ = false;
+    double phase_ = 0.0; // how far into the pattern a fixed line type has got
+
+    bool down_ = false; // the recorded pen is down at (x_, y_)
+    std::int32_t x_ = 0;
+    std::int32_t y_ = 0;
+    std::int32_t minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+    bool drewAnything_ = false;
+    PenTable<bool> pensUsed_;
+
+    // The commands as they are made, before the drawing is moved to >= 0.
+    std::vector<PlotCommand> commands_;
+    bool lastIsTravel_ = false; // the last command is a PU, which the next travel may move
+    std::int64_t maxCommands_;
+    std::int64_t work_ = 0;
+    std::int64_t maxWork_;
+    bool overworked_ = false;
+    bool full_ = false;
+};
+
+// The path every stroke takes, kept inline: a drawing has millions of them.
+
+// Liang-Barsky: clips the segment a-b to the rectangle; false when nothing is left.
+inline bool clipHpglSegment(HpglPoint& a, HpglPoint& b, const HpglRect& r)
+{
+    const auto inside = [&](HpglPoint p) {
+        return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top;
+    };
+    if (inside(a) && inside(b))
+        return true; // the common case: nothing to cut
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - r.left, r.right - a.x, a.y - r.bottom, r.top - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            if (t > t1)
+                return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0)
+                return false;
+            t1 = std::min(t1, t);
+        }
+    }
+    const HpglPoint start = a;
+    if (t1 < 1.0)
+        b = {start.x + t1 * dx, start.y + t1 * dy};
+    if (t0 > 0.0)
+        a = {start.x + t0 * dx, start.y + t0 * dy};
+    return true;
+}
+
+inline void HpglPlotter::lineTo(HpglPoint p, bool patterned)
+{
+    const HpglPoint from = at_;
+    at_ = p;
+    if (pen_ == 0 || !spend(1))
+        return; // the pen is put away: nothing to work out
+    if (!patterned || lineKind_ == LineKind::Solid)
+        clipped(from, p);
+    else if (lineKind_ == LineKind::DotsOnly)
+        clipped(p, p);
+    else
+        dashed(from, p);
+}
+
+inline void HpglPlotter::clipped(HpglPoint a, HpglPoint b)
+{
+    if (pen_ == 0 || full())
+        return;
+    if (!clipHpglSegment(a, b, window_))
+        return;
+    const auto [ax, ay] = turned(a);
+    const auto [bx, by] = turned(b);
+    stroke(ax, ay, bx, by);
+}
+
+inline std::array<std::int32_t, 2> HpglPlotter::turned(HpglPoint p) const
+{
+    const std::int32_t x = roundToInt32(p.x);
+    const std::int32_t y = roundToInt32(p.y);
+    switch (rotation_) {
+    case 90:
+        return {-y, x};
+    case 180:
+        return {-x, -y};
+    case 270:
+        return {y, -x};
+    default:
+        return {x, y};
+    }
+}
+
+inline void HpglPlotter::stroke(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
+{
+    if (mountedPen_ != pen_) {
+        record(Kind::SP, pen_, 0);
+        mountedPen_ = pen_;
+        pensUsed_[pen_] = true;
+        down_ = false;
+    }
+    if (down_ && ax == x_ && ay == y_) {
+        // Drawing on from where the pen is: the common case, one PA.
+        if (bx != x_ || by != y_) {
+            record(Kind::PA, bx, by);
+            x_ = bx;
+            y_ = by;
+            minX_ = std::min(minX_, bx);
+            maxX_ = std::max(maxX_, bx);
+            minY_ = std::min(minY_, by);
+            maxY_ = std::max(maxY_, by);
+        }
+        return;
+    }
+    // Otherwise lift, travel and lower; travel right after travel only moves its end.
+    if (lastIsTravel_) {
+        commands_.back().Arg1 = float(ax);
+        commands_.back().Arg2 = float(ay);
+    } else {
+        record(Kind::PU, ax, ay);
+    }
+    record(Kind::PD, bx, by);
+    down_ = true;
+    x_ = bx;
+    y_ = by;
+    if (!drewAnything_) {
+        minX_ = maxX_ = ax;
+        minY_ = maxY_ = ay;
+        drewAnything_ = true;
+    }
+    minX_ = std::min(minX_, std::min(ax, bx));
+    maxX_ = std::max(maxX_, std::max(ax, bx));
+    minY_ = std::min(minY_, std::min(ay, by));
+    maxY_ = std::max(maxY_, std::max(ay, by));
+}
+
+inline void HpglPlotter::record(Kind kind, std::int32_t x, std::int32_t y)
+{
+    // One command is kept back for the PU that lifts the pen at the end.
+    if (std::int64_t(commands_.size()) >= maxCommands_ - 1) {
+        full_ = true;
+        return;
+    }
+    static constexpr MnemonicText Names[4] = {"SP", "PU", "PD", "PA"};
+    const auto k = static_cast<std::size_t>(kind);
+    commands_.push_back({Names[k], float(x), kind == Kind::SP ? -1.0f : float(y)});
+    lastIsTravel_ = kind == Kind::PU;
+}
+
+} // namespace ductora

@@ -1,0 +1,787 @@
+#include "HpglStrokes.h"
+#include "TempFolder.h"
+#include "common/DrawingDocument.h"
+#include "hpgl/HpglImport.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+using namespace ductora;
+using namespace ductora::test;
+
+namespace {
+
+// A number as PE writes it: sign in the lowest bit, base-64 (or base-32) digits lowest
+// first, the last one from the terminating range.
+QByteArray encoded(long long n, bool sevenBit = false)
+{
+    unsigned long long x = n >= 0 ? 2ull * n : 2ull * -n + 1;
+    const unsigned base = sevenBit ? 32 : 64;
+    QByteArray out;
+    while (x >= base) {
+        out += char(63 + x % base);
+        x /= base;
+    }
+    out += char((sevenBit ? 95 : 191) + x);
+    return out;
+}
+
+// The smallest rectangle holding every end point: left() to right(), top() (least y) to
+// bottom() (greatest y), all inclusive.
+QRect boundsOf(const QList<Stroke>& strokes)
+{
+    if (strokes.isEmpty())
+        return QRect();
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    for (const Stroke& s : strokes) {
+        for (const QPoint p : {s.line.p1(), s.line.p2()}) {
+            x0 = std::min(x0, p.x());
+            y0 = std::min(y0, p.y());
+            x1 = std::max(x1, p.x());
+            y1 = std::max(y1, p.y());
+        }
+    }
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+} // namespace
+
+class HpglImportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reads_data();
+    void reads();
+    void frames_data();
+    void frames();
+    void arcs_data();
+    void arcs();
+    void circles();
+    void outlines_data();
+    void outlines();
+    void fills_data();
+    void fills();
+    void linePatterns_data();
+    void linePatterns();
+    void windowClips_data();
+    void windowClips();
+    void labelOrigins_data();
+    void labelOrigins();
+    void labelsMoveThePen_data();
+    void labelsMoveThePen();
+    void labelTerminators_data();
+    void labelTerminators();
+    void absurdShapesAreBounded_data();
+    void absurdShapesAreBounded();
+    void tooManyCommandsStopsTheImport();
+    void aRunsWorthOfCommandsIsTheLimit();
+    void workThatReachesNoPaperIsBounded_data();
+    void workThatReachesNoPaperIsBounded();
+    void skippedCommandsAreCounted_data();
+    void skippedCommandsAreCounted();
+    void firstSkippedAreKept();
+    void nothingToDraw_data();
+    void nothingToDraw();
+    void drawingIsMovedToTheOrigin();
+    void filesReadInBlocksGiveTheSameDrawing();
+    void unreadableFileIsNamed();
+};
+
+// ------------------------------------------------------------------------- syntax and pens
+
+void HpglImportTest::reads_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("strokes");
+
+    QTest::newRow("several pairs in one PD")
+        << QByteArray("PU0,0;PD100,0,100,100,0,100;") << "0,0-100,0 100,0-100,100 100,100-0,100";
+    QTest::newRow("blanks and line breaks")
+        << QByteArray("PU 0 0\r\nPD 100 0\r\n 100 100 ;\n") << "0,0-100,0 100,0-100,100";
+    QTest::newRow("lower case, no terminators") << QByteArray("pu0,0pd100,0pu") << "0,0-100,0";
+    QTest::newRow("a sign separates")
+        << QByteArray("PU0,0;PD100,0+50+50;") << "0,0-100,0 100,0-50,50";
+    QTest::newRow("decimals round half to even")
+        << QByteArray("PU0.4,0.6;PD99.5,10.5;") << "0,1-100,10";
+    QTest::newRow("exponents, as pstoedit writes them")
+        << QByteArray("PU1e2,0;PD1.5E+2,2.5e-9;EA200,100;PU2e2,1e2")
+        << "100,0-150,0 150,0-200,0 200,0-200,100 200,100-150,100 150,100-150,0";
+    QTest::newRow("PA draws with the pen down")
+        << QByteArray("PU0,0;PD;PA100,0;PU;PA0,100;") << "0,0-100,0";
+    QTest::newRow("PR after PA, and PU/PD follow it")
+        << QByteArray("PA100,100;PR;PD50,0,0,50;PU0,-50;PD-50,0;")
+        << "100,100-150,100 150,100-150,150 150,100-100,100";
+    QTest::newRow("PA ends relative plotting")
+        << QByteArray("PR100,100;PA;PD200,100;") << "100,100-200,100";
+    QTest::newRow("PE, base 64") << ("PE<=" + encoded(100) + encoded(100) + encoded(50) +
+                                     encoded(0) + encoded(0) + encoded(50) + ";")
+                                 << "100,100-150,100 150,100-150,150";
+    QTest::newRow("PE, base 32 and a pen")
+        << ("PE7:" + encoded(2, true) + "<=" + encoded(100, true) + encoded(100, true) +
+            encoded(-50, true) + encoded(0, true) + ";")
+        << "[2] 100,100-50,100";
+    QTest::newRow("PE, binary fraction") << ("PE>" + encoded(1) + "<=" + encoded(200) +
+                                             encoded(200) + encoded(100) + encoded(0) + ";")
+                                         << "100,100-150,100";
+    QTest::newRow("PCL wrappers and a PCL part")
+        << QByteArray("\x1b%-12345X@PJL ENTER LANGUAGE=HPGL2\r\n\x1b"
+                      "E\x1b%0BPU0,0;PD100,0;\x1b%0APD900,900 \x1b*b3Wxyz\x1b%1BPD100,100;\x1b"
+                      "E")
+        << "0,0-100,0 100,0-100,100";
+    QTest::newRow("device control")
+        << QByteArray("\x1b.(;\x1b.I81;;17:\x1b.N;19:PU0,0;PD100,0;") << "0,0-100,0";
+    QTest::newRow("pens; SP0 puts the pen away")
+        << QByteArray("SP1;PU0,0;PD100,0;SP0;PD100,100;SP2;PD0,100;")
+        << "0,0-100,0 [2] 100,100-0,100";
+    QTest::newRow("pens above 8 go round the carousel")
+        << QByteArray("SP9;PU0,0;PD100,0;SP10;PD100,100;SP16;PD0,0;")
+        << "0,0-100,0 [2] 100,0-100,100 [8] 100,100-0,0";
+    QTest::newRow("IN keeps the pen, resets the frame")
+        << QByteArray("SP3;SC0,1,0,1;IN;PU0,0;PD10,0;") << "[3] 0,0-10,0";
+    QTest::newRow("Bezier end points")
+        << QByteArray("PU0,0;PD;BZ0,100,100,100,100,0;PU;PA0,0;") << QString();
+}
+
+void HpglImportTest::reads()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, strokes);
+    if (strokes.isEmpty()) {
+        // A curve: check where it goes, not every chord.
+        const QList<Stroke> lines = linesDrawn(text);
+        QVERIFY(lines.size() > 4);
+        QCOMPARE(lines.first().line.p1(), QPoint(0, 0));
+        QCOMPARE(lines.last().line.p2(), QPoint(100, 0));
+        QCOMPARE(boundsOf(lines).bottom(), 75); // 3/4 of the hull
+        return;
+    }
+    QCOMPARE(drawn(text), strokes);
+}
+
+// ------------------------------------------------------------------ P1/P2, scaling, rotation
+
+void HpglImportTest::frames_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("strokes");
+
+    const QByteArray diagonal = "PU0,0;PD10,10;";
+    QTest::newRow("anisotropic") << "IP0,0,1000,2000;SC0,10,0,10;" + diagonal << "0,0-1000,2000";
+    QTest::newRow("isotropic, centred")
+        << "IP0,0,2000,1000;SC0,10,0,10,1;" + diagonal << "500,0-1500,1000";
+    QTest::newRow("isotropic, left")
+        << "IP0,0,2000,1000;SC0,10,0,10,1,0,0;" + diagonal << "0,0-1000,1000";
+    QTest::newRow("isotropic, right")
+        << "IP0,0,2000,1000;SC0,10,0,10,1,100,0;" + diagonal << "1000,0-2000,1000";
+    QTest::newRow("point factor") << "IP100,100,200,200;SC0,2,0,3,2;" + diagonal
+                                  << "100,100-120,130";
+    QTest::newRow("reversed axis") << "IP0,0,1000,1000;SC10,0,0,10;" + diagonal << "1000,0-0,1000";
+    QTest::newRow("IP with P1 only keeps the size")
+        << "IP0,0,1000,1000;IP500,500;SC0,10,0,10;" + diagonal << "500,500-1500,1500";
+    QTest::newRow("IR per cent of the sheet")
+        << "IR0,0,50,50;SC0,10,0,10;" + diagonal << "0,0-5250,4000";
+    QTest::newRow("SC without parameters ends scaling")
+        << "IP0,0,1000,1000;SC0,10,0,10;SC;" + diagonal << "0,0-10,10";
+    QTest::newRow("fractional user units")
+        << QByteArray("IP0,0,1000,1000;SC0,1,0,1;PU0.25,0.5;PD0.75,0.5;") << "250,500-750,500";
+    QTest::newRow("scaling follows a later IP")
+        << "SC0,10,0,10;IP0,0,100,100;" + diagonal << "0,0-100,100";
+    QTest::newRow("PR in user units")
+        << QByteArray("IP0,0,1000,1000;SC0,10,0,10;PA1,1;PR;PD1,0;") << "100,100-200,100";
+
+    // An L, so that a mirror would show: the drawing turns counter-clockwise, then moves
+    // back to >= 0.
+    const QByteArray ell = "PU0,0;PD100,0,100,50;";
+    QTest::newRow("RO 0") << "RO0;" + ell << "0,0-100,0 100,0-100,50";
+    QTest::newRow("RO 90") << "RO90;" + ell << "50,0-50,100 50,100-0,100";
+    QTest::newRow("RO 180") << "RO180;" + ell << "100,50-0,50 0,50-0,0";
+    QTest::newRow("RO 270") << "RO270;" + ell << "0,100-0,0 0,0-50,0";
+}
+
+void HpglImportTest::frames()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, strokes);
+    QCOMPARE(drawn(text), strokes);
+}
+
+// ---------------------------------------------------------------------------------- arcs
+
+void HpglImportTest::arcs_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("chords");
+    QTest::addColumn<QPoint>("end");
+    QTest::addColumn<QPoint>("through");
+
+    // Around (1000, 1000) from (2000, 1000).
+    const QByteArray start = "PA2000,1000;PD;";
+    QTest::newRow("AA quarter, 10 degree chords")
+        << start + "AA1000,1000,90,10;" << 9 << QPoint(1000, 2000) << QPoint(1766, 1643);
+    QTest::newRow("AA default chord 5 degrees")
+        << start + "AA1000,1000,90;" << 18 << QPoint(1000, 2000) << QPoint(1707, 1707);
+    QTest::newRow("AA a chord that does not divide")
+        << start + "AA1000,1000,90,40;" << 3 << QPoint(1000, 2000) << QPoint(1500, 1866);
+    QTest::newRow("AR clockwise") << start + "AR-1000,0,-90;" << 18 << QPoint(1000, 0)
+                                  << QPoint(1707, 293);
+    QTest::newRow("chord by deviation (CT1)") << "CT1;" + start + "AA1000,1000,90,0.952;" << 18
+                                              << QPoint(1000, 2000) << QPoint(1707, 1707);
+    QTest::newRow("chord angle below the finest")
+        << start + "AA1000,1000,90,0.0001;" << 180 << QPoint(1000, 2000) << QPoint(1707, 1707);
+    QTest::newRow("AT over the top")
+        << start + "AT1000,2000,0,1000;" << 36 << QPoint(0, 1000) << QPoint(1000, 2000);
+    QTest::newRow("AT under the bottom")
+        << start + "AT1000,0,0,1000;" << 36 << QPoint(0, 1000) << QPoint(1000, 0);
+    QTest::newRow("RT relative") << start + "RT-1000,1000,-2000,0;" << 36 << QPoint(0, 1000)
+                                 << QPoint(1000, 2000);
+    QTest::newRow("AT on a line draws the line")
+        << start + "AT2500,1000,3000,1000;" << 1 << QPoint(3000, 1000) << QPoint(2000, 1000);
+    QTest::newRow("arc in user units")
+        << QByteArray("IP0,0,1000,1000;SC0,10,0,10;PA20,10;PD;AA10,10,90,10;") << 9
+        << QPoint(1000, 2000) << QPoint(1766, 1643);
+}
+
+void HpglImportTest::arcs()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, chords);
+    QFETCH(QPoint, end);
+    QFETCH(QPoint, through);
+    const QList<Stroke> lines = linesDrawn(text);
+    QCOMPARE(lines.size(), chords);
+    QCOMPARE(lines.first().line.p1(), QPoint(2000, 1000));
+    QCOMPARE(lines.last().line.p2(), end);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        QCOMPARE(lines[i].line.p1(), lines[i - 1].line.p2());
+    const bool passes = std::any_of(lines.begin(), lines.end(), [&](const Stroke& s) {
+        return (s.line.p1() - through).manhattanLength() <= 2 ||
+               (s.line.p2() - through).manhattanLength() <= 2;
+    });
+    QVERIFY2(passes, "the arc passes through its middle");
+}
+
+void HpglImportTest::circles()
+{
+    // Drawn with the pen down whatever its state, from angle 0, back to the centre after.
+    const QList<Stroke> lines = linesDrawn("PU1000,1000;CI500;PD1000,0;");
+    QCOMPARE(lines.size(), 72 + 1);
+    QCOMPARE(lines.first().line.p1(), QPoint(1500, 1000));
+    QCOMPARE(lines[71].line.p2(), QPoint(1500, 1000));
+    QCOMPARE(lines.last().line, QLine(1000, 1000, 1000, 0));
+    QCOMPARE(boundsOf(lines.mid(0, 72)), QRect(500, 500, 1001, 1001));
+
+    QCOMPARE(linesDrawn("PU1000,1000;CI500,30;").size(), 12);
+    // A negative radius starts at 180 degrees.
+    QCOMPARE(linesDrawn("PU1000,1000;CI-500;").first().line.p1(), QPoint(500, 1000));
+}
+
+// ------------------------------------------------------------------------ rectangles, wedges
+
+void HpglImportTest::outlines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("strokes");
+
+    QTest::newRow("EA") << QByteArray("PA0,0;EA100,50;PD0,100;")
+                        << "0,0-100,0 100,0-100,50 100,50-0,50 0,50-0,0 0,0-0,100";
+    QTest::newRow("ER") << QByteArray("PA100,100;ER-100,-100;")
+                        << "100,100-0,100 0,100-0,0 0,0-100,0 100,0-100,100";
+    QTest::newRow("EW") << QByteArray("PA1000,1000;EW500,0,90,45;")
+                        << "1000,1000-1500,1000 1500,1000-1354,1354 1354,1354-1000,1500 "
+                           "1000,1500-1000,1000";
+    QTest::newRow("polygon buffer edged")
+        << QByteArray("PA0,0;PM0;PD100,0,100,100;PM1;PU200,0;PD300,0,300,100;PM2;EP;")
+        << "0,0-100,0 100,0-100,100 100,100-0,0 200,0-300,0 300,0-300,100 300,100-200,0";
+    QTest::newRow("closed with the pen up: no closing edge")
+        << QByteArray("PA0,0;PM0;PD;PA100,0,100,100;PU;PM2;EP;") << "0,0-100,0 100,0-100,100";
+    QTest::newRow("PM points do not draw")
+        << QByteArray("PA0,0;PM0;PD100,0,100,100;PM2;") << QString();
+}
+
+void HpglImportTest::outlines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, strokes);
+    QCOMPARE(drawn(text), strokes);
+}
+
+void HpglImportTest::fills_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<double>("spacing");
+
+    const QByteArray square = "PA0,0;RA1000,1000;";
+    QTest::newRow("solid, a pen width apart") << "PW0.25;FT1;" + square << 100 << 0.0 << 10.0;
+    QTest::newRow("hatched") << "FT3,100,0;" + square << 10 << 0.0 << 100.0;
+    QTest::newRow("hatched upright") << "FT3,100,90;" + square << 10 << 90.0 << 100.0;
+    QTest::newRow("hatched at 45") << "FT3,100,45;" + square << 15 << 45.0 << 100.0;
+    QTest::newRow("hatch spacing in user units")
+        << QByteArray("IP0,0,1000,1000;SC0,10,0,10;FT3,1,0;PA0,0;RA10,10;") << 10 << 0.0 << 100.0;
+    QTest::newRow("hatch spacing 0: 1 per cent of P1-P2")
+        << "IP0,0,3000,4000;FT3,0,0;" + square << 20 << 0.0 << 50.0;
+    QTest::newRow("polygon, even-odd hole")
+        << QByteArray("FT3,100,0;PA0,0;PM0;PD1000,0,1000,1000,0,1000,0,0;PM1;"
+                      "PU250,250;PD750,250,750,750,250,750,250,250;PM2;FP;")
+        << 15 << 0.0 << 100.0;
+    QTest::newRow("wedge") << QByteArray("FT3,100,0;PA0,0;WG1000,0,90;") << 10 << 0.0 << 100.0;
+}
+
+void HpglImportTest::fills()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, lines);
+    QFETCH(double, angle);
+    QFETCH(double, spacing);
+    const QList<Stroke> drawn = linesDrawn(text);
+    QCOMPARE(drawn.size(), lines);
+    const double a = angle * M_PI / 180.0;
+    for (const Stroke& s : drawn) {
+        // Along the hatch angle (either way round).
+        const double cross = s.line.dx() * std::sin(a) - s.line.dy() * std::cos(a);
+        QVERIFY2(std::fabs(cross) <= 2.0 * s.length() / 100.0 + 2.0, "along the hatch angle");
+    }
+    // Neighbouring lines stand `spacing` apart across the hatch.
+    QList<double> offsets;
+    for (const Stroke& s : drawn)
+        offsets << -s.line.x1() * std::sin(a) + s.line.y1() * std::cos(a);
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end(),
+                              [](double x, double y) { return std::fabs(x - y) < 1.5; }),
+                  offsets.end());
+    for (qsizetype i = 1; i < offsets.size(); ++i)
+        QVERIFY2(std::fabs(offsets[i] - offsets[i - 1] - spacing) <= 1.5, "hatch spacing");
+}
+
+// --------------------------------------------------------------------------- line patterns
+
+void HpglImportTest::linePatterns_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("strokes");
+
+    // 10 mm is 400 plotter units.
+    QTest::newRow("dashes, fixed")
+        << QByteArray("LT2,10,1;PU0,0;PD1000,0;") << "0,0-200,0 400,0-600,0 800,0-1000,0";
+    QTest::newRow("the rest of a pattern runs on over a corner")
+        << QByteArray("LT2,10,1;PU0,0;PD300,0,300,300;") << "0,0-200,0 300,100-300,300";
+    QTest::newRow("adaptive: whole patterns in each line")
+        << QByteArray("LT-2,10,1;PU0,0;PD820,0;") << "0,0-205,0 410,0-615,0";
+    QTest::newRow("length per cent of P1-P2")
+        << QByteArray("IP0,0,3000,4000;LT3,10;PU0,0;PD1000,0;") << "0,0-350,0 500,0-850,0";
+    QTest::newRow("dash-dot") << QByteArray("LT4,10,1;PU0,0;PD400,0;") << "0,0-320,0 360,0-360,0";
+    QTest::newRow("dots only at the points")
+        << QByteArray("LT0;PU0,0;PD100,0,200,0;") << "100,0-100,0 200,0-200,0";
+    QTest::newRow("LT alone is solid, LT99 brings the pattern back")
+        << QByteArray("LT2,10,1;LT;PU0,0;PD400,0;LT99;PU0,100;PD400,100;")
+        << "0,0-400,0 0,100-200,100";
+    QTest::newRow("a length left out keeps the last")
+        << QByteArray("LT2,5,1;LT3;PU0,0;PD200,0;") << "0,0-140,0";
+    QTest::newRow("labels are solid whatever the line type")
+        << QByteArray("LT2,0.1,1;SI1,1;LB-\x03") << QString("solid");
+}
+
+void HpglImportTest::linePatterns()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, strokes);
+    if (strokes == "solid") {
+        const QList<Stroke> lines = linesDrawn(text);
+        QCOMPARE(lines.size(), 1); // the dash of the label, in one stroke
+        return;
+    }
+    QCOMPARE(drawn(text), strokes);
+}
+
+void HpglImportTest::windowClips_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("strokes");
+
+    QTest::newRow("through the window")
+        << QByteArray("IW0,0,100,100;PA-50,50;PD150,50;") << "0,50-100,50";
+    QTest::newRow("outside") << QByteArray("IW0,0,100,100;PA200,0;PD300,300;") << QString();
+    QTest::newRow("in user units")
+        << QByteArray("IP0,0,1000,1000;SC0,10,0,10;IW0,0,5,5;PA0,2;PD10,2;") << "0,200-500,200";
+    QTest::newRow("dashes keep their places across the edge")
+        << QByteArray("IW0,0,1000,100;LT2,10,1;PA-400,50;PD1400,50;")
+        << "0,50-200,50 400,50-600,50 800,50-1000,50";
+    QTest::newRow("IW alone opens it again")
+        << QByteArray("IW0,0,100,100;IW;PA0,50;PD150,50;") << "0,50-150,50";
+    QTest::newRow("labels are clipped too")
+        << QByteArray("IW0,0,200,200;PA0,0;SI1,1;LBW\x03") << QString("inside");
+}
+
+void HpglImportTest::windowClips()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, strokes);
+    if (strokes == "inside") {
+        const QRect b = boundsOf(linesDrawn(text));
+        QVERIFY(b.isValid());
+        QVERIFY(QRect(0, 0, 201, 201).contains(b));
+        QCOMPARE(b.bottom(), 200); // the W is 400 high: cut at the top
+        return;
+    }
+    QCOMPARE(drawn(text), strokes);
+}
+
+// ---------------------------------------------------------------------------------- labels
+
+void HpglImportTest::labelOrigins_data()
+{
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<int>("column"); // 0 left of the text at the pen, 1 centred, 2 right
+    QTest::addColumn<int>("row");    // 0 baseline at the pen, 1 centred, 2 top
+    for (int o = 1; o <= 9; ++o)
+        QTest::addRow("LO%d", o) << o << (o - 1) / 3 << (o - 1) % 3;
+    for (int o = 11; o <= 19; ++o)
+        QTest::addRow("LO%d", o) << o << (o - 11) / 3 << (o - 11) % 3;
+}
+
+void HpglImportTest::labelOrigins()
+{
+    QFETCH(int, origin);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    // Characters 40 wide and 80 high; "HH" spans 1.5 widths plus one body: 100 units.
+    const QByteArray text = "PA2000,2000;SI0.1,0.2;LO" + QByteArray::number(origin) + ";LBHH\x03";
+    const QRect b = boundsOf(linesDrawn(text));
+    QVERIFY(b.isValid());
+    const double offsetX = origin > 10 ? 20 : 0;
+    const double offsetY = origin > 10 ? 40 : 0;
+    const double left = b.left(), right = b.right(), bottom = b.top(), top = b.bottom();
+    switch (column) {
+    case 0:
+        QVERIFY2(left >= 2000 + offsetX && left <= 2000 + offsetX + 10,
+                 qPrintable(QString::number(left)));
+        break;
+    case 1:
+        QVERIFY2(std::fabs((left + right) / 2 - 2000) <= 3, qPrintable(QString::number(left)));
+        break;
+    default:
+        QVERIFY2(right <= 2000 - offsetX && right >= 2000 - offsetX - 10,
+                 qPrintable(QString::number(right)));
+    }
+    switch (row) {
+    case 0:
+        QCOMPARE(bottom, 2000 + offsetY);
+        break;
+    case 1:
+        QVERIFY(std::fabs((bottom + top) / 2 - 2000) <= 1);
+        break;
+    default:
+        QCOMPARE(top, 2000 - offsetY);
+    }
+    QVERIFY(top - bottom >= 79 && top - bottom <= 81);
+}
+
+void HpglImportTest::labelsMoveThePen_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QPoint>("penAfter");
+
+    // Cells 60 wide (1.5 character widths), lines 160 apart (twice the height).
+    const QByteArray at = "PA2000,2000;SI0.1,0.2;";
+    QTest::newRow("on past the text") << at + "LBAB\x03" << QPoint(2120, 2000);
+    QTest::newRow("a carriage return goes back") << at + "LBAB\r\x03" << QPoint(2000, 2000);
+    QTest::newRow("a line feed goes down") << at + "LBAB\r\n\x03" << QPoint(2000, 1840);
+    QTest::newRow("back space") << at + "LBAB\x08\x03" << QPoint(2060, 2000);
+    QTest::newRow("centred: back where it began") << at + "LO5;LBAB\x03" << QPoint(2000, 2000);
+    QTest::newRow("CP by cells and lines") << at + "CP2,-1;" << QPoint(2120, 1840);
+    QTest::newRow("ES adds to the cell") << at + "ES1;LBAB\x03" << QPoint(2240, 2000);
+    QTest::newRow("upward direction") << at + "DI0,1;LBAB\x03" << QPoint(2000, 2120);
+    QTest::newRow("relative size SR")
+        << QByteArray("IP0,0,4000,4000;PA2000,2000;SR1,2;LBA\x03") << QPoint(2060, 2000);
+}
+
+void HpglImportTest::labelsMoveThePen()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QPoint, penAfter);
+    // A dot where the pen stands after the text.
+    const QList<Stroke> strokes = strokesOf(imported("PA0,0;PD;PU;" + text + "PD;"));
+    QVERIFY(!strokes.isEmpty());
+    QCOMPARE(strokes.last().line, QLine(penAfter, penAfter));
+}
+
+void HpglImportTest::labelTerminators_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("characters"); // capitals I drawn, one stroke each
+
+    QTest::newRow("ETX by default") << QByteArray("LBII\x03PA0,0;") << 2;
+    QTest::newRow("DT sets another") << QByteArray("DT#;LBII#LBI#") << 3;
+    QTest::newRow("DT with mode 1") << QByteArray("DTI,1;LB-I-I") << 0;
+    QTest::newRow("DT mode 0 draws the terminator") << QByteArray("DTI,0;LB-I") << 1;
+    QTest::newRow("DT; brings back ETX") << QByteArray("DT#;DT;LBI#I\x03") << 2;
+    QTest::newRow("a label to the end of the file") << QByteArray("LBIII;acce") << 3;
+    QTest::newRow("SA and SS, shift out and in")
+        << QByteArray("SA;LBI\x03SS;LBI\x0eI\x0fI\x03") << -1;
+}
+
+void HpglImportTest::labelTerminators()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, characters);
+    const QList<Stroke> lines = linesDrawn("PA1000,1000;SI0.1,0.2;" + text);
+    if (characters < 0) {
+        QVERIFY(lines.size() >= 4); // drawn in both sets
+        return;
+    }
+    const auto upright = std::count_if(lines.begin(), lines.end(), [](const Stroke& s) {
+        return s.line.dx() == 0 && std::abs(s.line.dy()) >= 79;
+    });
+    QCOMPARE(int(upright), characters);
+}
+
+// ----------------------------------------------------------------------------- bad input
+
+void HpglImportTest::absurdShapesAreBounded_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("mostCommands");
+
+    QTest::newRow("circle of radius 10^9") << QByteArray("PA0,0;PD;PU;CI1000000000;") << 800;
+    QTest::newRow("chord angle 0.0001") << QByteArray("PA0,0;CI1000,0.0001;") << 800;
+    QTest::newRow("deviation 0") << QByteArray("CT1;PA0,0;CI1000,0;") << 800;
+    QTest::newRow("hatch spacing 0.0001")
+        << QByteArray("FT3,0.0001,0;PA0,0;RA1000000,1000000;") << 40100;
+    QTest::newRow("solid fill of a huge rectangle")
+        << QByteArray("PW0;FT1;PA0,0;RA1000000000,1000000000;") << 40100;
+    QTest::newRow("pattern of 0.00001 mm")
+        << QByteArray("LT2,0.00001,1;PA0,0;PD1000000,0;") << 200100;
+    QTest::newRow("sweep of 10^9 degrees") << QByteArray("PA0,0;PD;AA1000,0,1000000000;") << 800;
+    QTest::newRow("three-point arc through one point three times")
+        << QByteArray("PA4,4;PD;AT4,4,4,4;AT4,4,4,4,0;") << 10;
+    QTest::newRow("coordinates beyond the range are skipped")
+        << QByteArray("PA0,0;PD99999999999,0,10,10;") << 10;
+}
+
+void HpglImportTest::absurdShapesAreBounded()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, mostCommands);
+    bool ok = false;
+    const DrawingDocument d = imported(text, &ok);
+    QVERIFY(ok);
+    QVERIFY2(d.commandCount() <= mostCommands, qPrintable(QString::number(d.commandCount())));
+    QVERIFY(d.MaxX <= 2 * 8388607 && d.MaxY <= 2 * 8388607);
+}
+
+void HpglImportTest::tooManyCommandsStopsTheImport()
+{
+    QByteArray text = "PA0,0;PD";
+    for (int i = 0; i < 2000; ++i)
+        text += QByteArray::number(i % 2 * 100) + "," + QByteArray::number(i) + ",";
+    text += "0,0;";
+    DrawingDocument d;
+    QString error;
+    HpglImportOptions options;
+    options.MaxCommands = 1000;
+    QVERIFY(!importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error,
+                        options));
+    QVERIFY2(error.contains("machine commands"), qPrintable(error));
+    QVERIFY2(error.contains(QLocale().toString(1000)), qPrintable(error));
+    QCOMPARE(d.commandCount(), 0);
+
+    options.MaxCommands = 3000;
+    QVERIFY(importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error,
+                       options));
+}
+
+void HpglImportTest::aRunsWorthOfCommandsIsTheLimit()
+{
+    // Each solid fill is bounded to 20 000 strokes, but 600 of them pass what a run plots.
+    QByteArray text = "PW0;FT1;PA0,0;";
+    for (int i = 0; i < 600; ++i)
+        text += "RA1000000,1000000;";
+    bool ok = true;
+    QString error;
+    const DrawingDocument d = imported(text, &ok, &error);
+    QVERIFY(!ok);
+    QVERIFY2(error.contains(QLocale().toString(qlonglong(HpglLimits::MaxCommands))),
+             qPrintable(error));
+    QCOMPARE(d.commandCount(), 0);
+}
+
+void HpglImportTest::workThatReachesNoPaperIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("stops");
+
+    QByteArray longLine = "PA0,0;PD";
+    for (int i = 0; i < 1000; ++i)
+        longLine += i % 2 ? "0,0," : "1000000,0,";
+    longLine += "0,0;";
+    // Fine dashes wholly outside the window: nothing is drawn, but each line would be walked.
+    QTest::newRow("dashes outside the window")
+        << "IW0,1000,10,1010;LT2,0.001,1;" + longLine << false;
+    QTest::newRow("dashes with the pen put away") << "SP0;LT2,0.001,1;" + longLine << false;
+    // One polygon of many points filled again and again.
+    QByteArray fills = "FT3,1,0;PA0,0;PM0;PD";
+    for (int i = 0; i < 2000; ++i)
+        fills += QByteArray::number(i) + "," + QByteArray::number(i % 2 * 1000) + ",";
+    fills += "0,0;PM2;";
+    for (int i = 0; i < 50; ++i)
+        fills += "FP;";
+    QTest::newRow("a big polygon filled many times") << fills << true;
+}
+
+void HpglImportTest::workThatReachesNoPaperIsBounded()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, stops);
+    DrawingDocument d;
+    QString error;
+    HpglImportOptions options;
+    options.MaxWork = 1'000'000;
+    const bool ok = importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d,
+                               &error, options);
+    QVERIFY(!ok);
+    if (stops)
+        QVERIFY2(error.contains("steps to work out") && error.contains(QLocale().toString(1000000)),
+                 qPrintable(error));
+    else
+        QVERIFY2(error.contains("nothing to draw"), qPrintable(error));
+}
+
+void HpglImportTest::skippedCommandsAreCounted_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<QString>("strokes");
+
+    QTest::newRow("unknown mnemonics") << QByteArray("ZZ1,2;PU0,0;QQ;PD10,10;") << 2 << "0,0-10,10";
+    QTest::newRow("a byte that is no number")
+        << QByteArray("PU0,0;PD10,#5;PD20,20;") << 1 << "0,0-20,20";
+    QTest::newRow("a lone X") << QByteArray("PU0,0;PD10,10,20;PD30,30;") << 1
+                              << "0,0-10,10 10,10-30,30";
+    QTest::newRow("out of range") << QByteArray("PU0,0;PD2000000000,0,10,10;") << 1 << "0,0-10,10";
+    QTest::newRow("stray numbers") << QByteArray("PU0,0;PD10,10;5,5;") << 1 << "0,0-10,10";
+    QTest::newRow("SC with too few") << QByteArray("SC0,10;PU0,0;PD10,10;") << 1 << "0,0-10,10";
+    QTest::newRow("set-up commands are no error")
+        << QByteArray("BP1,\"title\";PS10000;NR;VS10;CO\"a;b\";CO bare text;PU0,0;PD10,10;PG;") << 0
+        << "0,0-10,10";
+    QTest::newRow("each command counts once")
+        << QByteArray("PU0,0;PD#,#,#;PD10,10;") << 1 << "0,0-10,10";
+}
+
+void HpglImportTest::skippedCommandsAreCounted()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, skipped);
+    QFETCH(QString, strokes);
+    const DrawingDocument d = imported(text);
+    QCOMPARE(d.Report.Unrecognised, std::int64_t(skipped));
+    QCOMPARE(d.Reading, DrawingReading::Hpgl);
+    QString shown;
+    const QList<Stroke> lines = strokesOf(d);
+    QStringList parts;
+    for (const Stroke& s : lines)
+        parts << QStringLiteral("%1,%2-%3,%4")
+                     .arg(s.line.x1())
+                     .arg(s.line.y1())
+                     .arg(s.line.x2())
+                     .arg(s.line.y2());
+    QCOMPARE(parts.join(' '), strokes);
+}
+
+void HpglImportTest::firstSkippedAreKept()
+{
+    const DrawingDocument d = imported("PU0,0;ZZ1,2;PD10,10;\r\nQQ;12 34;AB;CD;EF;GH;");
+    QCOMPARE(d.Report.Unrecognised, 7);
+    QCOMPARE(d.Report.FirstUnrecognised.size(), LoadReport::KeptCount);
+    QCOMPARE(d.Report.FirstUnrecognised[0], (UnrecognisedCommand{6, "ZZ1,2;"}));
+    QCOMPARE(d.Report.FirstUnrecognised[1], (UnrecognisedCommand{22, "QQ;"}));
+    QCOMPARE(d.Report.FirstUnrecognised[2], (UnrecognisedCommand{25, "12 34"}));
+    QCOMPARE(d.Report.FirstUnrecognised[4].Text, QString("CD;"));
+}
+
+void HpglImportTest::nothingToDraw_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("moves only") << QByteArray("IN;SP1;PU100,100;PU200,200;");
+    QTest::newRow("pen put away") << QByteArray("SP0;PD100,100;");
+    QTest::newRow("not HP-GL") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+}
+
+void HpglImportTest::nothingToDraw()
+{
+    QFETCH(QByteArray, text);
+    bool ok = true;
+    QString error;
+    imported(text, &ok, &error);
+    QVERIFY(!ok);
+    QVERIFY2(error.contains("nothing to draw"), qPrintable(error));
+}
+
+void HpglImportTest::drawingIsMovedToTheOrigin()
+{
+    // Only what is drawn counts: the travel to 5000,5000 neither stretches the fit nor stays.
+    const DrawingDocument d = imported("PU-100,-50;PD100,50;PU5000,5000;PU-9000,-9000;");
+    QCOMPARE(strokesOf(d).size(), 1);
+    QCOMPARE(strokesOf(d).first().line, QLine(0, 0, 200, 100));
+    QCOMPARE(d.MaxX, 200);
+    QCOMPARE(d.MaxY, 100);
+    for (const PlotCommand& c : d.Commands) {
+        if (c.Mnemonic == "SP")
+            continue;
+        QVERIFY(c.Arg1 >= 0 && c.Arg1 <= 200 && c.Arg2 >= 0 && c.Arg2 <= 100);
+    }
+    QVERIFY(d.PensUsed[1]);
+    QVERIFY(!d.PensUsed[2]);
+    // The run ends with the pen lifted.
+    QVERIFY(d.Commands.back().Mnemonic == MnemonicText("PU"));
+}
+
+void HpglImportTest::filesReadInBlocksGiveTheSameDrawing()
+{
+    // Larger than a block, with commands, labels and encoded data across the joins.
+    QByteArray text = "IN;SP1;SI0.2,0.3;";
+    int i = 0;
+    while (text.size() < 3 * 1024 * 1024 + 100) {
+        text += "PU" + QByteArray::number(i % 977) + "," + QByteArray::number(i % 613) + ";PD\r\n" +
+                QByteArray::number(i % 911) + ".5 " + QByteArray::number(i % 701) + " " +
+                QByteArray::number(i % 13) + "," + QByteArray::number(i % 17) + ";";
+        if (i % 50 == 0)
+            text += "LBlabel " + QByteArray::number(i) + "\x03";
+        if (i % 70 == 0)
+            text += "PE=" + encoded(i % 300) + encoded(i % 200) + encoded(30) + encoded(-20) + ";";
+        ++i;
+    }
+    TempFolder folder;
+    const QString path = folder.write("big.plt", text);
+    DrawingDocument fromFile;
+    QString error;
+    QVERIFY2(readHpglFile(path, fromFile, &error), qPrintable(error));
+    const DrawingDocument fromBytes = imported(text);
+    QVERIFY(fromFile.commandCount() > 100000);
+    QCOMPARE(fromFile.commandCount(), fromBytes.commandCount());
+    QVERIFY(fromFile.Commands == fromBytes.Commands);
+    QCOMPARE(fromFile.MaxX, fromBytes.MaxX);
+    QCOMPARE(fromFile.MaxY, fromBytes.MaxY);
+    QCOMPARE(fromFile.Report.Unrecognised, fromBytes.Report.Unrecognised);
+    QVERIFY(fromFile.Report.FirstUnrecognised == fromBytes.Report.FirstUnrecognised);
+}
+
+void HpglImportTest::unreadableFileIsNamed()
+{
+    TempFolder folder;
+    DrawingDocument d;
+    QString error;
+    QVERIFY(!readHpglFile(folder.file("missing.hpgl"), d, &error));
+    QVERIFY2(error.contains("missing.hpgl"), qPrintable(error));
+
+    const QString empty = folder.write("empty.plt", QByteArray());
+    QVERIFY(!readHpglFile(empty, d, &error));
+    QVERIFY2(error.contains("empty.plt") && error.contains("nothing to draw"), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(HpglImportTest)
+#include "tst_hpglimport.moc"

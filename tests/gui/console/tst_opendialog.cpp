@@ -1,0 +1,134 @@
+// Start's open dialog as the operator sees it: the filters it offers, which files each one
+// lists, and that the filter chosen decides how the file is read, through to the preview.
+#include "ConsoleRig.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace ductora;
+using namespace ductora::test;
+
+namespace {
+
+// Runs `act` on the next visible modal dialog of the given class other than `besides`.
+template <typename D> void inNextDialog(std::function<void(D*)> act, QWidget* besides = nullptr)
+{
+    QTimer::singleShot(10, [=] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog == besides)
+            return inNextDialog<D>(act, besides);
+        act(dialog);
+    });
+}
+
+// The file names the dialog lists in its folder, once its model has read the folder.
+QStringList listedFiles(QFileDialog* dialog)
+{
+    QStringList names;
+    auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!view || !view->model())
+        return names;
+    const QAbstractItemModel* model = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < model->rowCount(root); ++row)
+        names << model->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class OpenDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void filtersAndTheReadingTheyChoose_data();
+    void filtersAndTheReadingTheyChoose();
+};
+
+void OpenDialogTest::filtersAndTheReadingTheyChoose_data()
+{
+    QTest::addColumn<int>("filter"); // its place in the dialog's list
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("infoTitle"); // the preview's Info frame, naming the reading
+
+    const QStringList all = {"Chart.HPGL", "House.plt", "OLD.PLT", "notes.txt", "page.pcl"};
+    const QStringList hpgl = {"Chart.HPGL", "House.plt", "OLD.PLT", "page.pcl"};
+    QTest::newRow("Ductora drawings, any case")
+        << 0 << "House.plt" << QStringList{"House.plt", "OLD.PLT"} << "Info";
+    QTest::newRow("HP-GL files, any case") << 1 << "Chart.HPGL" << hpgl << "Info: read as HP-GL";
+    QTest::newRow("HP-GL files, a .plt") << 1 << "House.plt" << hpgl << "Info: read as HP-GL";
+    QTest::newRow("All files, .plt stays the dialect") << 2 << "House.plt" << all << "Info";
+    QTest::newRow("All files, .pcl reads as HP-GL")
+        << 2 << "page.pcl" << all << "Info: read as HP-GL";
+}
+
+void OpenDialogTest::filtersAndTheReadingTheyChoose()
+{
+    QFETCH(int, filter);
+    QFETCH(QString, file);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, infoTitle);
+
+    ConsoleRig c(ConsoleRig::quietSettings(), ConsoleRig::Seams::Real);
+    const QByteArray drawing = "SP1;PU0,0;PD400,0,400,300;PU;";
+    for (const char* name : {"Chart.HPGL", "House.plt", "OLD.PLT", "notes.txt", "page.pcl"})
+        c.folder.write(QStringLiteral("Drawings/") + name, drawing);
+    c.window.show();
+
+    QStringList filters, seenListed;
+    QString selectedAtOpening, seenInfoTitle;
+    inNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+        filters = dialog->nameFilters();
+        selectedAtOpening = dialog->selectedNameFilter();
+        dialog->selectNameFilter(filters.value(filter));
+        // The folder is read in the background; give it a moment.
+        for (int i = 0; i < 200 && listedFiles(dialog) != listed; ++i)
+            QTest::qWait(10);
+        seenListed = listedFiles(dialog);
+        // Typed into the name field, as the operator would.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(file);
+        // The preview follows the dialog; cancel it, so that nothing is plotted. Any other
+        // dialog (a message that the file cannot be read) is noted and closed.
+        inNextDialog<QDialog>(
+            [&](QDialog* next) {
+                auto* info = next->findChild<QGroupBox*>(QStringLiteral("fraInfo"));
+                if (next->objectName() != QLatin1String("frmPreview") || !info) {
+                    seenInfoTitle = QStringLiteral("a %1 instead of the preview")
+                                        .arg(next->metaObject()->className());
+                    next->reject();
+                    return;
+                }
+                seenInfoTitle = info->title();
+                QTest::mouseClick(next->findChild<QPushButton*>(QStringLiteral("btnCancel")),
+                                  Qt::LeftButton);
+            },
+            dialog);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
+
+    QCOMPARE(filters,
+             QStringList({"Ductora drawings (*.plt)",
+                          "HP-GL files (*.hpgl *.hpg *.hp *.plt *.pcl *.prn)", "All files (*)"}));
+    QCOMPARE(selectedAtOpening, filters.constFirst());
+    QCOMPARE(seenListed, listed);
+    QCOMPARE(seenInfoTitle, infoTitle);
+    const bool asHpgl = infoTitle != QLatin1String("Info");
+    QCOMPARE(c.drawing.Reading, asHpgl ? DrawingReading::Hpgl : DrawingReading::Dialect);
+    // HP-GL draws both lines of the PD; the dialect keeps only its first pair.
+    QCOMPARE(c.drawing.MaxY > 0, asHpgl);
+    QCOMPARE(c.drawing.DrawingTitle, QFileInfo(file).completeBaseName());
+}
+
+QTEST_MAIN(OpenDialogTest)
+#include "tst_opendialog.moc"

@@ -1,0 +1,129 @@
+#include "HpglCopies.h"
+
+#include <functional>
+
+namespace ductora::test {
+namespace {
+
+constexpr char Esc = '\x1b';
+constexpr char Etx = '\x03';
+
+bool isLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The end of the escape sequence that starts at `i`: ESC E, ESC %-12345X, ESC &l1O (lower-case
+// letters join further groups), and the plotter's device control ESC .I81;;17: or ESC .Y.
+int escapeEnd(const QByteArray& b, int i)
+{
+    const int n = b.size();
+    int j = i + 1;
+    if (j >= n)
+        return n;
+    const char kind = b[j++];
+    if (kind == '.') {
+        if (j < n)
+            ++j; // the instruction letter
+        int k = j;
+        while (k < n && (b[k] == ';' || b[k] == '-' || (b[k] >= '0' && b[k] <= '9')))
+            ++k;
+        return (k < n && b[k] == ':') ? k + 1 : j;
+    }
+    if (kind < '!' || kind > '/')
+        return j; // a two-byte escape
+    if (j < n && b[j] >= '`' && b[j] <= '~')
+        ++j; // the group letter
+    while (j < n) {
+        while (j < n && (b[j] == '-' || b[j] == '+' || b[j] == '.' || (b[j] >= '0' && b[j] <= '9')))
+            ++j;
+        if (j >= n)
+            return n;
+        const char terminator = b[j++];
+        if (!(terminator >= '`' && terminator <= '~'))
+            return j; // an upper-case letter ends the sequence
+    }
+    return n;
+}
+
+// Walks the commands of the file; `visit(mnemonic upper-cased, start, end)` gets every one,
+// `end` past its ";" when it has one.
+void scanCommands(const QByteArray& b,
+                  const std::function<void(const QByteArray&, int, int)>& visit)
+{
+    const int n = b.size();
+    char terminator = Etx;
+    int i = 0;
+    while (i < n) {
+        const char c = b[i];
+        if (c == Esc) {
+            i = escapeEnd(b, i);
+            continue;
+        }
+        if (!isLetter(c) || i + 1 >= n || !isLetter(b[i + 1])) {
+            ++i;
+            continue;
+        }
+        const QByteArray mnemonic = b.mid(i, 2).toUpper();
+        const int start = i;
+        int j = i + 2;
+        if (mnemonic == "LB" || mnemonic == "BL") {
+            while (j < n && b[j] != terminator)
+                ++j;
+            j = qMin(j + 1, n);
+        } else if (mnemonic == "PE") {
+            while (j < n && b[j] != ';')
+                ++j;
+            j = qMin(j + 1, n);
+        } else if (mnemonic == "DT" || mnemonic == "SM") {
+            const bool takesChar = j < n && b[j] != ';' && b[j] != '\n' && b[j] != '\r';
+            if (mnemonic == "DT")
+                terminator = takesChar ? b[j] : Etx;
+            if (takesChar)
+                ++j;
+            while (j < n && !isLetter(b[j]) && b[j] != ';' && b[j] != Esc)
+                ++j;
+            if (j < n && b[j] == ';')
+                ++j;
+        } else {
+            bool quoted = false;
+            while (j < n) {
+                if (b[j] == '"')
+                    quoted = !quoted;
+                else if (!quoted && (isLetter(b[j]) || b[j] == ';' || b[j] == Esc))
+                    break;
+                ++j;
+            }
+            if (j < n && b[j] == ';')
+                ++j;
+        }
+        visit(mnemonic, start, j);
+        i = j;
+    }
+}
+
+} // namespace
+
+QByteArray withoutCommands(const QByteArray& hpgl, const QList<QByteArray>& mnemonics)
+{
+    QByteArray copy;
+    copy.reserve(hpgl.size());
+    int kept = 0;
+    scanCommands(hpgl, [&](const QByteArray& mnemonic, int start, int end) {
+        if (!mnemonics.contains(mnemonic))
+            return;
+        copy += hpgl.mid(kept, start - kept);
+        kept = end;
+    });
+    copy += hpgl.mid(kept);
+    return copy;
+}
+
+bool holdsCommand(const QByteArray& hpgl, const QByteArray& mnemonic)
+{
+    bool found = false;
+    scanCommands(hpgl, [&](const QByteArray& m, int, int) { found = found || m == mnemonic; });
+    return found;
+}
+
+} // namespace ductora::test
