@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace ductora {
@@ -111,6 +112,14 @@ QString describeUnrecognised(const LoadReport& report)
     return text;
 }
 
+float drawingFitScale(DrawingReading reading, std::int32_t maxX, std::int32_t maxY,
+                      std::int32_t boardWidth, std::int32_t boardHeight)
+{
+    if (reading == DrawingReading::Dialect)
+        return fitScale(maxX, maxY, boardWidth, boardHeight);
+    return fitScale(maxX, maxY, std::max(boardWidth - 1, 1), std::max(boardHeight - 1, 1));
+}
+
 bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions)
 {
     if (!machine.state().SheetChanged)
@@ -126,7 +135,7 @@ bool readDrawing(const QString& path, const QString& title, std::int32_t boardWi
                                                       : readPlotFile(path, out, error);
     if (!read)
         return false;
-    out.DrawScale = fitScale(out.MaxX, out.MaxY, boardWidth, boardHeight);
+    out.DrawScale = drawingFitScale(reading, out.MaxX, out.MaxY, boardWidth, boardHeight);
     out.DrawingTitle = title;
     out.DrawingPath = path;
     return true;

@@ -25,6 +25,13 @@ bool readDrawing(const QString& path, const QString& title, std::int32_t boardWi
                  std::int32_t boardHeight, DrawingDocument& out, QString* error,
                  DrawingReading reading = DrawingReading::Dialect);
 
+// The scale a drawing read with the given reading is fitted with. The dialect keeps its own
+// fit (fitScale), which maps MaxX onto BoardWidth, one past the sheet's last column; an
+// HP-GL drawing is fitted onto the last column and row, so that the outermost line of a
+// framed drawing stays on the sheet.
+float drawingFitScale(DrawingReading reading, std::int32_t maxX, std::int32_t maxY,
+                      std::int32_t boardWidth, std::int32_t boardHeight);
+
 // The title a chosen file's drawing carries: its name without the folder and without its
 // extension, if it has one ("House.plt" -> "House", "typo.hpgl" -> "typo", "sample" ->
 // "sample"); a name that only begins with a "." (".plt") is kept whole.

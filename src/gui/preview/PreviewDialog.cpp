@@ -379,7 +379,8 @@ void PreviewDialog::Rotate()
     }
     PreviewMaxX = rotatedMaxX;
     PreviewMaxY = rotatedMaxY;
-    PreviewScale = fitScale(PreviewMaxX, PreviewMaxY, boardSize_.width(), boardSize_.height());
+    PreviewScale = drawingFitScale(drawing_.Reading, PreviewMaxX, PreviewMaxY, boardSize_.width(),
+                                   boardSize_.height());
     showScale(PreviewScale);
     ShowLimits();
     showPlotTime();

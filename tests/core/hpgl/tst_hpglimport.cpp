@@ -1,6 +1,8 @@
 #include "HpglStrokes.h"
 #include "TempFolder.h"
 #include "common/DrawingDocument.h"
+#include "common/Rounding.h"
+#include "drawing/Loader.h"
 #include "hpgl/HpglImport.h"
 
 #include <QTest>
@@ -87,6 +89,8 @@ private slots:
     void nothingToDraw();
     void drawingIsMovedToTheOrigin();
     void filesReadInBlocksGiveTheSameDrawing();
+    void fitKeepsTheOutermostLineOnTheSheet_data();
+    void fitKeepsTheOutermostLineOnTheSheet();
     void unreadableFileIsNamed();
 };
 
@@ -768,6 +772,50 @@ void HpglImportTest::filesReadInBlocksGiveTheSameDrawing()
     QCOMPARE(fromFile.MaxY, fromBytes.MaxY);
     QCOMPARE(fromFile.Report.Unrecognised, fromBytes.Report.Unrecognised);
     QVERIFY(fromFile.Report.FirstUnrecognised == fromBytes.Report.FirstUnrecognised);
+}
+
+void HpglImportTest::fitKeepsTheOutermostLineOnTheSheet_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("reading");
+    QTest::addColumn<QPoint>("farthest"); // the largest column and row the run moves to
+
+    // A sheet of 792 x 559: columns 0..791, rows 0..558.
+    QTest::newRow("HP-GL frame, the width decides")
+        << QByteArray("PU0,0;PD10000,0,10000,1000,0,1000,0,0;") << int(DrawingReading::Hpgl)
+        << QPoint(791, 79);
+    QTest::newRow("HP-GL frame, the height decides")
+        << QByteArray("PU0,0;PD1000,0,1000,10000,0,10000,0,0;") << int(DrawingReading::Hpgl)
+        << QPoint(56, 558);
+    QTest::newRow("HP-GL frame of the sheet's own size")
+        << QByteArray("PU0,0;PD791,0,791,558,0,558,0,0;") << int(DrawingReading::Hpgl)
+        << QPoint(791, 558);
+    // The machine's own files keep the fit they always had.
+    QTest::newRow("dialect, the width decides")
+        << QByteArray("SP0;PU0,0;PD10000,0;PD10000,1000;PU0,0;") << int(DrawingReading::Dialect)
+        << QPoint(792, 79);
+}
+
+void HpglImportTest::fitKeepsTheOutermostLineOnTheSheet()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, reading);
+    QFETCH(QPoint, farthest);
+    TempFolder folder;
+    DrawingDocument d;
+    QString error;
+    QVERIFY2(readDrawing(folder.write("frame.plt", text), "frame", 792, 559, d, &error,
+                         DrawingReading(reading)),
+             qPrintable(error));
+    // Where the run moves the pen: each pair scaled, then rounded to the sheet's grid.
+    QPoint most(INT_MIN, INT_MIN);
+    for (const PlotCommand& c : d.Commands) {
+        if (c.Mnemonic == "SP" || c.Arg1 <= -1.0f || c.Arg2 <= -1.0f)
+            continue;
+        most.setX(std::max(most.x(), int(roundToInt32(float(d.DrawScale * c.Arg1)))));
+        most.setY(std::max(most.y(), int(roundToInt32(float(d.DrawScale * c.Arg2)))));
+    }
+    QCOMPARE(most, farthest);
 }
 
 void HpglImportTest::unreadableFileIsNamed()

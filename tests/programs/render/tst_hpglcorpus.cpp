@@ -62,8 +62,9 @@ constexpr char PortraitPage[] =
 // (Both reasons are hp2xx's: these rows wait for a better reference, not for the import.)
 constexpr char LargeLabels[] = "hp2xx ignores the label height SD sets and draws huge labels";
 // The fit maps the largest X to the column just past the sheet's last one.
-constexpr char RightEdgeOff[] = "the line at MaxX, the frame's right side, falls one pixel off the "
-                                "sheet";
+constexpr char EdgeAlignment[] =
+    "the ink boxes align 1-2 px apart at the right: hp2xx's thinned strokes end short of ours "
+    "at the box's edge (the last column of the ink is now on our sheet)";
 
 const KnownFault KnownFaults[] = {
     {"gnuplot-waves.hpgl", PortraitPage},
@@ -74,10 +75,8 @@ const KnownFault KnownFaults[] = {
     {"gnuplot-bars.pcl", LargeLabels},
     {"pstoedit-shapes-rot90.hpgl", "hp2xx misreads DI4.48966e-09,100 (a number with an exponent) "
                                    "and squeezes the labels that ours runs straight up"},
-    {"pstoedit-shapes.hpgl", RightEdgeOff},
-    {"pstoedit-shapes-hpgl2.hpgl", RightEdgeOff},
-    {"pstoedit-shapes-libplot.hpgl", RightEdgeOff},
-    {"fig2dev-figure.hpgl", RightEdgeOff},
+    {"plotutils-pic.hpgl", EdgeAlignment},
+    {"plotutils-pic.pcl", EdgeAlignment},
     {"hp2xx-iw.hp", "IW without parameters does not clip to the page: the off-page box is drawn"},
     {"hp2xx-fwedges.plt", "RA0,0,4000,4000 (four numbers) leaves stray strokes, no hatching"},
     {"hp2xx-lt.hp", "line type dashes fall at other places than hp2xx's"},
