@@ -40,7 +40,7 @@ const HpglDashPattern LinePatterns[8] = {
 
 // Set-up, output and device commands: understood, and nothing on paper changes.
 constexpr std::string_view NoEffectOnPaper =
-    "BP PS PG NR VS FS AS CV PC NP CR MC PP TR QL RF UL SV LA OI OP OS OE OH OW OC OF OD OG OK OL "
+    "BP PG NR VS FS AS CV PC NP CR MC PP TR QL RF UL SV LA OI OP OS OE OH OW OC OF OD OG OK OL "
     "OO OA EC AP KY IM GM GP CM MG DS DV LM TD SD AD FI FN SB CO AC FR MT RP PH GC BF CF DL IV SG "
     "VA VN AF AH CS CA CC CN LL";
 
@@ -278,6 +278,8 @@ void HpglInterpreter::dispatch(char a, char b, std::int64_t offset)
         return rotate(offset);
     case code('I', 'W'):
         return window(offset);
+    case code('P', 'S'):
+        return pageSize(offset);
     case code('C', 'I'):
         return circle(offset);
     case code('A', 'A'):
@@ -1078,13 +1080,42 @@ void HpglInterpreter::window(std::int64_t offset)
         return;
     }
     if (n == 0) {
-        plotter_.clearWindow();
+        // Back to the page's limits: nothing beyond the sheet is drawn.
+        if (!pageKnown_) {
+            plotter_.clearWindow();
+            return;
+        }
+        const bool turned = rotation_ == 90 || rotation_ == 270;
+        plotter_.setWindow(
+            {0.0, 0.0, turned ? pageWidth_ : pageLength_, turned ? pageLength_ : pageWidth_});
         return;
     }
     const HpglPoint a = toPlotter({v[0], v[1]});
     const HpglPoint b = toPlotter({v[2], v[3]});
     plotter_.setWindow(
         {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+}
+
+void HpglInterpreter::pageSize(std::int64_t offset)
+{
+    double v[2];
+    int n = 0;
+    if (!parameters(v, n, 0, 2, offset))
+        return;
+    if (n == 0) {
+        pageKnown_ = false;
+        pageLength_ = PaperWidth;
+        pageWidth_ = PaperHeight;
+        return;
+    }
+    if (!(v[0] > 0) || (n == 2 && !(v[1] > 0))) {
+        noteSkipped(offset);
+        return;
+    }
+    pageKnown_ = true;
+    pageLength_ = v[0];
+    if (n == 2)
+        pageWidth_ = v[1];
 }
 
 void HpglInterpreter::ticks(bool xAxis)

@@ -102,6 +102,7 @@ private:
     // Draws the text from the current position as LB does, leaving the pen after it.
     void drawText(std::string_view text);
     void window(std::int64_t offset);
+    void pageSize(std::int64_t offset);
     void scale(std::int64_t offset);
     void inputP1P2(bool relative, std::int64_t offset);
     void rotate(std::int64_t offset);
@@ -129,6 +130,10 @@ private:
     double sc_[4] = {0, 0, 0, 0};
     double isoLeft_ = 50.0, isoBottom_ = 50.0;
     double ax_ = 1, bx_ = 0, ay_ = 1, by_ = 0; // plotter = a * user + b
+    // The page PS names, in plotter units, along X and Y before rotation: the limits IW
+    // without parameters clips to. Until a PS the page is unknown and IW; clips nothing.
+    bool pageKnown_ = false;
+    double pageLength_ = PaperWidth, pageWidth_ = PaperHeight;
 
     // Pen
     HpglPoint at_; // current position, plotter units

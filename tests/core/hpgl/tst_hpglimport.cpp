@@ -416,6 +416,14 @@ void HpglImportTest::windowClips_data()
         << "0,50-200,50 400,50-600,50 800,50-1000,50";
     QTest::newRow("IW alone opens it again")
         << QByteArray("IW0,0,100,100;IW;PA0,50;PD150,50;") << "0,50-150,50";
+    QTest::newRow("IW alone, after PS, clips to the page")
+        << QByteArray("PS1000,500;IW0,0,100,100;IW;PA-50,50;PD1500,50;PU50,400;PD50,900;")
+        << "0,50-1000,50 50,400-50,500";
+    QTest::newRow("PS with the length only keeps the width")
+        << QByteArray("PS1000;IW;PA0,50;PD1500,50;PU50,7000;PD50,9000;")
+        << "0,50-1000,50 50,7000-50,8000";
+    QTest::newRow("IW alone on a turned page")
+        << QByteArray("PS1000,500;RO90;IW;PA50,0;PD50,1500;") << "1000,50-0,50";
     QTest::newRow("labels are clipped too")
         << QByteArray("IW0,0,200,200;PA0,0;SI1,1;LBW\x03") << QString("inside");
 }
