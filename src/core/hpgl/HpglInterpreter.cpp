@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace ductora {
 namespace {
@@ -765,22 +766,41 @@ void HpglInterpreter::circle(std::int64_t offset)
 
 void HpglInterpreter::rectangle(bool relative, bool fill, std::int64_t offset)
 {
-    double v[2];
-    int n = 0;
-    if (!parameters(v, n, 2, 2, offset))
+    // Each pair is the corner opposite the pen of a rectangle of its own; the pen stays, so
+    // every one starts from it. A command with a malformed or a lone number draws none.
+    std::vector<double> v;
+    for (;;) {
+        double x = 0;
+        const HpglLexer::Param p = lexer_.number(x);
+        if (p == HpglLexer::Param::End)
+            break;
+        if (p == HpglLexer::Param::Bad || !inRange(x) ||
+            v.size() >= 2 * std::size_t(HpglLimits::MaxPolygonPoints)) {
+            lexer_.skipRest();
+            noteSkipped(offset);
+            return;
+        }
+        v.push_back(x);
+    }
+    if (v.empty() || v.size() % 2 != 0) {
+        noteSkipped(offset);
         return;
+    }
     const HpglPoint a = toUser(at_);
-    const HpglPoint b = relative ? HpglPoint{a.x + v[0], a.y + v[1]} : HpglPoint{v[0], v[1]};
-    HpglPolygon r;
-    r.moveTo(toPlotter(a));
-    r.lineTo(toPlotter({b.x, a.y}));
-    r.lineTo(toPlotter(b));
-    r.lineTo(toPlotter({a.x, b.y}));
-    r.closeOutline(true);
-    if (fill)
-        fillPolygon(r, true);
-    else
-        edgePolygon(r);
+    for (std::size_t i = 0; i < v.size() && !plotter_.full(); i += 2) {
+        const HpglPoint b =
+            relative ? HpglPoint{a.x + v[i], a.y + v[i + 1]} : HpglPoint{v[i], v[i + 1]};
+        HpglPolygon r;
+        r.moveTo(toPlotter(a));
+        r.lineTo(toPlotter({b.x, a.y}));
+        r.lineTo(toPlotter(b));
+        r.lineTo(toPlotter({a.x, b.y}));
+        r.closeOutline(true);
+        if (fill)
+            fillPolygon(r, true);
+        else
+            edgePolygon(r);
+    }
 }
 
 void HpglInterpreter::wedge(bool fill, std::int64_t offset)

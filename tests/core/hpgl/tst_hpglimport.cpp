@@ -301,6 +301,10 @@ void HpglImportTest::outlines_data()
         << "0,0-100,0 100,0-100,100 100,100-0,0 200,0-300,0 300,0-300,100 300,100-200,0";
     QTest::newRow("closed with the pen up: no closing edge")
         << QByteArray("PA0,0;PM0;PD;PA100,0,100,100;PU;PM2;EP;") << "0,0-100,0 100,0-100,100";
+    QTest::newRow("EA with two corners: a rectangle from the pen for each")
+        << QByteArray("PA0,0;EA100,50,50,100;")
+        << "0,0-100,0 100,0-100,50 100,50-0,50 0,50-0,0 0,0-50,0 50,0-50,100 50,100-0,100 "
+           "0,100-0,0";
     QTest::newRow("PM points do not draw")
         << QByteArray("PA0,0;PM0;PD100,0,100,100;PM2;") << QString();
 }
@@ -333,6 +337,8 @@ void HpglImportTest::fills_data()
                       "PU250,250;PD750,250,750,750,250,750,250,250;PM2;FP;")
         << 15 << 0.0 << 100.0;
     QTest::newRow("wedge") << QByteArray("FT3,100,0;PA0,0;WG1000,0,90;") << 10 << 0.0 << 100.0;
+    QTest::newRow("RA with two corners fills both")
+        << QByteArray("FT3,100,0;PA0,0;RA1000,1000,1000,500;") << 15 << 0.0 << 100.0;
 }
 
 void HpglImportTest::fills()
@@ -679,6 +685,8 @@ void HpglImportTest::skippedCommandsAreCounted_data()
     QTest::newRow("set-up commands are no error")
         << QByteArray("BP1,\"title\";PS10000;NR;VS10;CO\"a;b\";CO bare text;PU0,0;PD10,10;PG;") << 0
         << "0,0-10,10";
+    QTest::newRow("a rectangle with a lone number draws nothing")
+        << QByteArray("PU0,0;PD10,10;PU;FT3,1,0;RA100,100,50;EA100,100,#;") << 2 << "0,0-10,10";
     QTest::newRow("each command counts once")
         << QByteArray("PU0,0;PD#,#,#;PD10,10;") << 1 << "0,0-10,10";
 }

@@ -77,7 +77,8 @@ const KnownFault KnownFaults[] = {
                                    "and squeezes the labels that ours runs straight up"},
     {"plotutils-pic.hpgl", EdgeAlignment},
     {"plotutils-pic.pcl", EdgeAlignment},
-    {"hp2xx-fwedges.plt", "RA0,0,4000,4000 (four numbers) leaves stray strokes, no hatching"},
+    {"hp2xx-fwedges.plt", "hatch lines run parallel to hp2xx's but between them, and the solid "
+                          "fill is drawn a pen width apart: not diagnosed"},
     {"hp2xx-lt.hp", "line type dashes fall at other places than hp2xx's"},
     {"hp2xx-spectrum.plt", "five plots in one file: 3 % of the lines in another pen than "
                            "hp2xx's, not diagnosed"},
