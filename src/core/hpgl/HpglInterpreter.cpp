@@ -1289,8 +1289,9 @@ void HpglInterpreter::drawText(std::string_view text)
         const std::string_view rest = text.substr(from);
         return rest.substr(0, rest.find_first_of("\r\n"));
     };
-    // Each part of a label after a carriage return is placed by the label origin anew.
-    HpglPoint cursor = lineStart(label_.carriageReturn, portion(0));
+    // The label starts at the pen (after CP, or after an earlier label it joins on to); each
+    // part after a carriage return is placed by the label origin anew at the return point.
+    HpglPoint cursor = lineStart(at_, portion(0));
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\r') {

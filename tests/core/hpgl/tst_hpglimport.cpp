@@ -511,6 +511,11 @@ void HpglImportTest::labelsMoveThePen_data()
     QTest::newRow("back space") << at + "LBAB\x08\x03" << QPoint(2060, 2000);
     QTest::newRow("centred: back where it began") << at + "LO5;LBAB\x03" << QPoint(2000, 2000);
     QTest::newRow("CP by cells and lines") << at + "CP2,-1;" << QPoint(2120, 1840);
+    QTest::newRow("a label starts where CP left the pen")
+        << at + "CP2,0;LBA\x03" << QPoint(2180, 2000);
+    QTest::newRow("a second label joins on") << at + "LBA\x03LBB\x03" << QPoint(2120, 2000);
+    QTest::newRow("a carriage return in a later label goes back to the first")
+        << at + "LBA\x03LBB\r\x03" << QPoint(2000, 2000);
     QTest::newRow("ES adds to the cell") << at + "ES1;LBAB\x03" << QPoint(2240, 2000);
     QTest::newRow("upward direction") << at + "DI0,1;LBAB\x03" << QPoint(2000, 2120);
     QTest::newRow("relative size SR")
