@@ -82,7 +82,8 @@ const KnownFault KnownFaults[] = {
     {"hp2xx-lt.hp", "line type dashes fall at other places than hp2xx's"},
     {"hp2xx-spectrum.plt", "five plots in one file: 3 % of the lines in another pen than "
                            "hp2xx's, not diagnosed"},
-    {"hp2xx-cp.hp", "character-plot example: aspect and label places differ, not diagnosed"},
+    {"hp2xx-cp.hp", "character-plot example: labels larger than hp2xx's, aspect 3.4 % off, "
+                    "not diagnosed"},
 };
 
 const char* knownFault(const QString& file)
