@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,8 +37,8 @@ public:
     Param number(double& value)
     {
         // Most numbers lie whole in the block, after a comma or a line break: read them straight
-        // from it (once the shown text of the command is complete, nothing needs keeping).
-        if (!capturing_ || captured_.size() >= MaxCaptured) {
+        // from it, keeping what the shown text of the command still lacks.
+        {
             const char* q = p_;
             while (q < end_ && (*q == ',' || *q == ' ' || *q == '\r' || *q == '\n'))
                 ++q;
@@ -52,6 +53,8 @@ public:
                 whole = whole * 10 + static_cast<unsigned>(*q++ - '0');
             if (q > digits && static_cast<unsigned char>(*q - '0') >= 10 && *q != '.' &&
                 (*q | 0x20) != 'e') {
+                if (capturing_ && captured_.size() < MaxCaptured)
+                    capture(p_, q);
                 p_ = q;
                 value = negative ? -double(whole) : double(whole);
                 return Param::Number;
@@ -103,6 +106,11 @@ private:
     {
         if (captured_.size() < MaxCaptured)
             captured_.push_back(c);
+    }
+    void capture(const char* from, const char* to)
+    {
+        const std::size_t room = MaxCaptured - std::min(captured_.size(), MaxCaptured);
+        captured_.append(from, std::min(room, static_cast<std::size_t>(to - from)));
     }
     void skipEscape();
     void skipLine();
