@@ -200,8 +200,8 @@ inline void HpglPlotter::clipped(HpglPoint a, HpglPoint b)
 
 inline std::array<std::int32_t, 2> HpglPlotter::turned(HpglPoint p) const
 {
-    const std::int32_t x = roundToInt32(p.x);
-    const std::int32_t y = roundToInt32(p.y);
+    const std::int32_t x = roundSmallToInt32(p.x);
+    const std::int32_t y = roundSmallToInt32(p.y);
     switch (rotation_) {
     case 90:
         return {-y, x};
