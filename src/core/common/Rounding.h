@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -36,6 +37,19 @@ inline std::int32_t roundToInt32(double value)
         return 0;
     return r < 0 ? std::numeric_limits<std::int32_t>::min()
                  : std::numeric_limits<std::int32_t>::max();
+}
+
+// The same for values known to lie within +-2^30, as the hot paths have them: added to
+// 1.5 * 2^52, the value is rounded (halves to even) into the low bits of the sum in a single
+// addition. Anything else, NaN included, takes roundToInt32's way.
+inline std::int32_t roundSmallToInt32(double value)
+{
+    if (!(std::fabs(value) <= 1073741824.0))
+        return roundToInt32(value);
+    const double shifted = value + 6755399441055744.0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
 }
 
 } // namespace ductora

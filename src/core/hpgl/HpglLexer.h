@@ -2,7 +2,10 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,8 +39,8 @@ public:
     Param number(double& value)
     {
         // Most numbers lie whole in the block, after a comma or a line break: read them straight
-        // from it (once the shown text of the command is complete, nothing needs keeping).
-        if (!capturing_ || captured_.size() >= MaxCaptured) {
+        // from it, keeping what the shown text of the command still lacks.
+        {
             const char* q = p_;
             while (q < end_ && (*q == ',' || *q == ' ' || *q == '\r' || *q == '\n'))
                 ++q;
@@ -48,10 +51,17 @@ public:
                 negative = *q++ == '-';
             std::uint64_t whole = 0;
             const char* digits = q;
-            while (static_cast<unsigned char>(*q - '0') < 10 && q - digits < 15)
-                whole = whole * 10 + static_cast<unsigned>(*q++ - '0');
+            const int n = leadingDigits(q, whole);
+            if (n < 8) {
+                q += n;
+            } else {
+                while (static_cast<unsigned char>(*q - '0') < 10 && q - digits < 15)
+                    whole = whole * 10 + static_cast<unsigned>(*q++ - '0');
+            }
             if (q > digits && static_cast<unsigned char>(*q - '0') >= 10 && *q != '.' &&
                 (*q | 0x20) != 'e') {
+                if (capturing_ && captured_.size() < MaxCaptured)
+                    capture(p_, q);
                 p_ = q;
                 value = negative ? -double(whole) : double(whole);
                 return Param::Number;
@@ -95,6 +105,31 @@ public:
     bool readFailed() const { return readFailed_; }
 
 private:
+    // How many of the eight bytes at q (all readable) are digits before the first other byte,
+    // all eight tested at once; below eight, `whole` is their value. Eight: nothing is set,
+    // the caller reads on one by one.
+    static int leadingDigits(const char* q, std::uint64_t& whole)
+    {
+        if constexpr (std::endian::native != std::endian::little)
+            return 8;
+        std::uint64_t bytes;
+        std::memcpy(&bytes, q, sizeof bytes);
+        constexpr std::uint64_t High = 0xF0F0F0F0F0F0F0F0u;
+        constexpr std::uint64_t Zeros = 0x3030303030303030u;
+        // A digit is 0x30..0x39: high half 3, and still 3 with 6 added. A carry out of a byte
+        // only reaches bytes after a non-digit, which are never counted.
+        const std::uint64_t other =
+            ((bytes & High) ^ Zeros) | (((bytes + 0x0606060606060606u) & High) ^ Zeros);
+        const int n = other == 0 ? 8 : std::countr_zero(other) / 8;
+        if (n == 0 || n == 8)
+            return n;
+        // The first byte is the leading digit: moved up, the bytes let in are leading zeros.
+        std::uint64_t v = (bytes << (64 - 8 * n)) & 0x0F0F0F0F0F0F0F0Fu;
+        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+        whole = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+        return n;
+    }
     bool refill();
     // At least n bytes from the current one on, when the bytes have them (n <= LookAhead).
     bool ensure(std::int64_t n);
@@ -103,6 +138,11 @@ private:
     {
         if (captured_.size() < MaxCaptured)
             captured_.push_back(c);
+    }
+    void capture(const char* from, const char* to)
+    {
+        const std::size_t room = MaxCaptured - std::min(captured_.size(), MaxCaptured);
+        captured_.append(from, std::min(room, static_cast<std::size_t>(to - from)));
     }
     void skipEscape();
     void skipLine();

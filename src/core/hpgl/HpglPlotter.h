@@ -200,8 +200,8 @@ inline void HpglPlotter::clipped(HpglPoint a, HpglPoint b)
 
 inline std::array<std::int32_t, 2> HpglPlotter::turned(HpglPoint p) const
 {
-    const std::int32_t x = roundToInt32(p.x);
-    const std::int32_t y = roundToInt32(p.y);
+    const std::int32_t x = roundSmallToInt32(p.x);
+    const std::int32_t y = roundSmallToInt32(p.y);
     switch (rotation_) {
     case 90:
         return {-y, x};
@@ -264,9 +264,13 @@ inline void HpglPlotter::record(Kind kind, std::int32_t x, std::int32_t y)
         full_ = true;
         return;
     }
-    static constexpr MnemonicText Names[4] = {"SP", "PU", "PD", "PA"};
-    const auto k = static_cast<std::size_t>(kind);
-    commands_.push_back({Names[k], float(x), kind == Kind::SP ? -1.0f : float(y)});
+    // Copied whole from a table and then given its coordinates: a command put together on the
+    // stack from its bytes would be read back before those stores land, a stall on every pair.
+    static constexpr PlotCommand Blank[4] = {{"SP"}, {"PU"}, {"PD"}, {"PA"}};
+    PlotCommand& c = commands_.emplace_back(Blank[static_cast<std::size_t>(kind)]);
+    c.Arg1 = float(x);
+    if (kind != Kind::SP)
+        c.Arg2 = float(y);
     lastIsTravel_ = kind == Kind::PU;
 }
 

@@ -281,6 +281,11 @@ void TestCommon::rounding_data()
     QTest::newRow("just above a half") << 2.5000000000000004 << 3.0 << 3 << true;
     QTest::newRow("-1.4") << -1.4 << -1.0 << -1 << true;
     QTest::newRow("-1.6") << -1.6 << -2.0 << -2 << true;
+    QTest::newRow("8388606.5") << 8388606.5 << 8388606.0 << 8388606 << true;
+    QTest::newRow("-8388607.5") << -8388607.5 << -8388608.0 << -8388608 << true;
+    QTest::newRow("2^30 - 0.5") << 1073741823.5 << 1073741824.0 << 1073741824 << true;
+    QTest::newRow("2^30 + 0.5") << 1073741824.5 << 1073741824.0 << 1073741824 << true;
+    QTest::newRow("-2^30 - 1.5") << -1073741825.5 << -1073741826.0 << -1073741826 << true;
     QTest::newRow("2^52 - 0.5") << 4503599627370495.5 << 4503599627370496.0 << Int32Max << false;
     QTest::newRow("2147483646.5") << 2147483646.5 << 2147483646.0 << 2147483646 << true;
     QTest::newRow("2147483647.4") << 2147483647.4 << 2147483647.0 << Int32Max << true;
@@ -306,6 +311,7 @@ void TestCommon::rounding()
     QVERIFY2(sameNumber(roundHalfEven(value), halfEven),
              qPrintable(QString::number(roundHalfEven(value), 'g', 17)));
     QCOMPARE(roundToInt32(value), rounded);
+    QCOMPARE(roundSmallToInt32(value), rounded);
     const std::optional<std::int32_t> tried = tryRoundToInt32(value);
     QCOMPARE(tried.has_value(), fitsInt32);
     if (tried)

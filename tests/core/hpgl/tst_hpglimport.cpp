@@ -108,6 +108,13 @@ void HpglImportTest::reads_data()
     QTest::newRow("lower case, no terminators") << QByteArray("pu0,0pd100,0pu") << "0,0-100,0";
     QTest::newRow("a sign separates")
         << QByteArray("PU0,0;PD100,0+50+50;") << "0,0-100,0 100,0-50,50";
+    // Far from the end of the bytes numbers are read eight bytes at a time.
+    QTest::newRow("numbers of every length, away from the end")
+        << QByteArray("PU0,0;PD1,2,12,23,123,234,1234,2345,12345,23456,123456,234567,1234567,"
+                      "2345678,00001234,+0000012,+9,98,0050 60;;;;;;;;;;;;;;;;;;;;;;;;")
+        << "0,0-1,2 1,2-12,23 12,23-123,234 123,234-1234,2345 1234,2345-12345,23456 "
+           "12345,23456-123456,234567 123456,234567-1234567,2345678 "
+           "1234567,2345678-1234,12 1234,12-9,98 9,98-50,60";
     QTest::newRow("decimals round half to even")
         << QByteArray("PU0.4,0.6;PD99.5,10.5;") << "0,1-100,10";
     QTest::newRow("exponents, as pstoedit writes them")
