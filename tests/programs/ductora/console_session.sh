@@ -9,6 +9,7 @@
 # file named by EXPECTED_SETTINGS when that is set. When it does not exist at the start, it
 # must not appear before the shutdown.
 set -euo pipefail
+source "$(dirname "$0")/e2e_common.sh"
 
 settings=$1
 log=$2
@@ -20,13 +21,6 @@ existed=
 export QT_QPA_PLATFORM=xcb
 "$@" >"$log" 2>&1 &
 pid=$!
-
-fail() {
-    echo "FAIL: $*"
-    kill "$pid" 2>/dev/null || true
-    echo "--- program output"; cat "$log"
-    exit 1
-}
 
 # The splash comes first, alone; the console waits for it.
 splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1) ||
@@ -45,16 +39,7 @@ eval "$(xdotool getwindowgeometry --shell "$console")"
 [ "$WIDTH" = 966 ] && [ "$HEIGHT" = 595 ] || fail "console is ${WIDTH}x${HEIGHT}"
 [ -n "$existed" ] || [ ! -e "$settings" ] || fail "settings written before the shutdown"
 
-# The power-off badge: 34 x 34 at (888, 202) in the window.
-sleep 0.5
-xdotool mousemove --window "$console" 905 219 click 1
-
-for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program is still running 10 s after the logo click"
-wait "$pid" || fail "the program ended with status $?"
+e2e_turn_off "$console"
 
 if [ -n "${EXPECTED_SETTINGS:-}" ]; then
     expected=$(cat "$EXPECTED_SETTINGS")

@@ -19,11 +19,11 @@ e2e_run_in_xvfb() {
     exit $?
 }
 
-# Inside: `pid` is the running program, its output in `$folder/run.log`.
+# Inside: `pid` is the running program, its output in `$log`.
 fail() {
     echo "FAIL: $*"
     kill "$pid" 2>/dev/null || true
-    echo "--- program output"; cat "$folder/run.log"
+    echo "--- program output"; cat "$log"
     exit 1
 }
 

@@ -18,8 +18,9 @@ e2e_prepare() {
 # --- inside the virtual display -------------------------------------------------------------
 export QT_QPA_PLATFORM=xcb
 folder=$(dirname "$program")
+log=$folder/run.log
 # A relative path, as a user types it from the folder the drawing is in.
-(cd "$folder/elsewhere" && exec "$program" House.plt) >"$folder/run.log" 2>&1 &
+(cd "$folder/elsewhere" && exec "$program" House.plt) >"$log" 2>&1 &
 pid=$!
 
 splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1) ||

@@ -4,24 +4,17 @@
 # the program wrote on its way out.
 #   e2e_start.sh <path of the built ductora>
 set -euo pipefail
+source "$(dirname "$0")/e2e_common.sh"
 
 program=$1
 
-if [ -z "${DUCTORA_E2E_INSIDE:-}" ]; then
-    if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-        echo "SKIP: xvfb-run and xdotool are needed"
-        exit 77
+# The program's Drawings go with it into its folder of its own.
+e2e_prepare() {
+    if [ -d "$(dirname "$2")/Drawings" ]; then
+        cp -r "$(dirname "$2")/Drawings" "$1/"
     fi
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    cp "$program" "$work/"
-    if [ -d "$(dirname "$program")/Drawings" ]; then
-        cp -r "$(dirname "$program")/Drawings" "$work/"
-    fi
-    DUCTORA_E2E_INSIDE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
-        "$0" "$work/$(basename "$program")"
-    exit $?
-fi
+}
+[ -n "${DUCTORA_E2E_INSIDE:-}" ] || e2e_run_in_xvfb "$0" "$program"
 
 # --- inside the virtual display -------------------------------------------------------------
 folder=$(dirname "$program")
