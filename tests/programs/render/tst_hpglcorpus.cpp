@@ -80,7 +80,7 @@ const KnownFault KnownFaults[] = {
     {"hp2xx-fwedges.plt", "hatch lines run parallel to hp2xx's but between them, and the solid "
                           "fill is drawn a pen width apart: not diagnosed"},
     {"hp2xx-lt.hp", "line type dashes fall at other places than hp2xx's"},
-    {"hp2xx-spectrum.plt", "five plots in one file: 3 % of the lines in another pen than "
+    {"hp2xx-subplots.plt", "five plots in one file: 3 % of the lines in another pen than "
                            "hp2xx's, not diagnosed"},
     {"hp2xx-cp.hp", "character-plot example: labels larger than hp2xx's, aspect 3.4 % off, "
                     "not diagnosed"},
