@@ -87,25 +87,18 @@ struct Frame {
 // checksum of every frame shown on it.
 class ScreenHost : public RecordingHost {
 public:
-    void refreshSheet(const QRect& sheetRect) override
+    void showFrame(const SheetFrame& next, const QImage& paper) override
     {
-        RecordingHost::refreshSheet(sheetRect);
+        // Repainted as the window repaints: where the frame changed, composed as it composes.
+        const QRegion change = frameChange(frame, next);
+        RecordingHost::showFrame(next, paper);
         if (!machine)
             return; // the rig's own reset, before the frames count
-        const QImage& sheet = machine->sheet().image();
-        if (screen.screen().isNull())
-            screen.start(sheet);
-        screen.repaint(sheetRect, [&](QImage& out, const QRect& r) {
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                std::copy_n(reinterpret_cast<const QRgb*>(sheet.constScanLine(y)) + r.left(),
-                            r.width(), reinterpret_cast<QRgb*>(out.scanLine(y)) + r.left());
-        });
-        const std::uint64_t steps = machine->motionSteps();
-        frames.push_back({steps != stepsSeen ? 's' : 'c', screen.sum()});
-        stepsSeen = steps;
+        screen.repaint(change,
+                       [&](QImage& out, const QRect& r) { composeFrame(out, paper, next, r); });
+        frames.push_back({next.step != stepsSeen ? 's' : 'c', screen.sum()});
+        stepsSeen = next.step;
     }
-    // What the sheet holds for the eye now, sprites and all.
-    QImage shown() const { return machine->sheet().image(); }
 
     Machine* machine = nullptr;
     FrameSum screen;
@@ -121,6 +114,8 @@ struct Rig : BasicMachineRig<ScreenHost> {
         machine.ResetMachine();
         host = ScreenHost();
         host.machine = &machine;
+        host.frame = machine.shownFrame();
+        host.paper = &machine.sheet().image();
         host.stepsSeen = machine.motionSteps();
         host.screen.start(host.shown());
     }

@@ -76,7 +76,7 @@ private slots:
     void goHome();
     void cueOrder_data();
     void cueOrder();
-    void deferredSpritesGiveTheSameSheet();
+    void paperHoldsInkAlone();
     void spritePlacementAtHalves_data();
     void spritePlacementAtHalves();
     void resumePointAtHalves_data();
@@ -644,28 +644,37 @@ void MachineTest::cueOrder()
     QCOMPARE(rig.host.cueNames(), cues);
 }
 
-void MachineTest::deferredSpritesGiveTheSameSheet()
+void MachineTest::paperHoldsInkAlone()
 {
-    auto plot = [](bool deferred) {
-        auto rig = std::make_unique<MachineRig>();
-        rig->machine.setSpritesDeferred(deferred);
-        rig->machine.ChangePen(2);
-        rig->machine.Move2XY(50, 40);
-        rig->machine.DownPen();
-        rig->machine.Move2XY(300, 400);
-        rig->machine.Move2XY(10, 3);
-        rig->machine.ChangePen(5);
-        rig->machine.Move2XY(20, 20);
-        rig->machine.DownPen();
-        rig->machine.Move2XY(700, 30);
-        rig->machine.RaisePen(); // the new picture shows only at the next step
-        rig->machine.setSpritesDeferred(false);
-        return rig->machine.sheet().image();
-    };
-    const QImage stepwise = plot(false);
-    const QImage deferred = plot(true);
-    QVERIFY(countColour(stepwise, toQRgb(DefaultPenColors[5])) > 600);
-    QCOMPARE(deferred, stepwise);
+    MachineRig rig;
+    Machine& m = rig.machine;
+    m.ChangePen(2);
+    m.Move2XY(50, 40);
+    m.DownPen();
+    m.Move2XY(300, 400);
+    m.Move2XY(10, 3);
+    m.ChangePen(5);
+    m.Move2XY(20, 20);
+    m.DownPen();
+    m.Move2XY(700, 30);
+    m.RaisePen();
+
+    // The carriage went over the whole sheet, yet the paper holds ink and paper only.
+    const QImage& sheet = m.sheet().image();
+    const int ink2 = countColour(sheet, toQRgb(DefaultPenColors[2]));
+    const int ink5 = countColour(sheet, toQRgb(DefaultPenColors[5]));
+    QVERIFY(ink5 > 600);
+    QCOMPARE(countColour(sheet, paper()) + ink2 + ink5, 792 * 559);
+    // The window shows the bar and the holder over it, the holder still lowered: a new
+    // picture reaches the screen only with the next step.
+    const QImage shown = rig.host.shown();
+    QCOMPARE(rig.host.frame.holderPicture, (PictureRef{PictureList::ILH, 13}));
+    QCOMPARE(m.holderPicture(), (PictureRef{PictureList::ILH, 5}));
+    QVERIFY(countColour(shown, qRgb(140, 60, 200)) > 0);
+    QCOMPARE(countColour(shown, qRgb(40, 60, 200)), 0);
+    m.Move2XY(701, 30);
+    QVERIFY(countColour(rig.host.shown(), qRgb(40, 60, 200)) > 0);
+    QCOMPARE(countColour(m.sheet().image(), qRgb(40, 60, 200)), 0);
 }
 
 namespace {
@@ -674,18 +683,19 @@ namespace {
 // test picture's 8 x 12 block at (7, 10), in its carriage colour) stands on the sheet.
 class CarriageWatcher : public RecordingHost {
 public:
-    const QImage* sheet = nullptr;
+    bool watching = false;
     QStringList corners;
 
-    void refreshSheet(const QRect& rect) override
+    void showFrame(const SheetFrame& frame, const QImage& paper) override
     {
-        RecordingHost::refreshSheet(rect);
-        if (!sheet)
+        RecordingHost::showFrame(frame, paper);
+        if (!watching)
             return;
+        const QImage sheet = shown();
         const QRgb carriage = qRgb(40, 60, 200);
-        for (int y = 0; y < sheet->height(); ++y)
-            for (int x = 0; x < sheet->width(); ++x)
-                if (sheet->pixel(x, y) == carriage) {
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                if (sheet.pixel(x, y) == carriage) {
                     corners << QStringLiteral("%1,%2").arg(x).arg(y);
                     return;
                 }
@@ -719,7 +729,7 @@ void MachineTest::spritePlacementAtHalves()
     BasicMachineRig<CarriageWatcher> rig;
     rig.settings.FastMovement = false;
     rig.machine.Move2XY(100, 100);
-    rig.host.sheet = &rig.machine.sheet().image();
+    rig.host.watching = true;
     rig.machine.Move2XY(targetX, targetY);
     QCOMPARE(rig.host.corners, corners);
 }

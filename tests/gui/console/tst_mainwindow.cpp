@@ -510,19 +510,21 @@ void TestMainWindow::refreshPaintsOnlyTheChange()
     PaintRecorder painted(board);
 
     // Sheet pixels map into the board's frame, two pixels in.
-    c.window.refreshSheet(QRect(10, 20, 5, 6));
+    SheetFrame ink = c.machine().shownFrame();
+    ink.paperChanged = QRect(10, 20, 5, 6);
+    c.window.showFrame(ink, c.machine().sheet().image());
     QCOMPARE(painted.regions.size(), 1);
     QCOMPARE(painted.regions.first(), QRegion(12, 22, 5, 6));
 
     // A manual move of 15 strides of 20 units, a millisecond apart: the steps reach the
-    // screen a frame (10 ms) at a time, the 11th step's frame with the ten before it, and
-    // the event loop paints the last four when the move is over. Each frame holds only the
-    // strips under the carriage that changed, never the sheet.
+    // screen at most 60 times a second, the first at once and the 14 after it together,
+    // painted by the event loop when the move is over. Each frame holds only the strips
+    // under the carriage that changed, never the sheet.
     painted.regions.clear();
     c.get<QLineEdit>("txMX")->setText("300");
     c.get<QLineEdit>("txMY")->setText("200");
     c.click("btnMan");
-    QTest::qWait(20);
+    QTest::qWait(60);
     QCOMPARE(painted.regions.size(), 2);
     QRegion all;
     for (const QRegion& r : painted.regions) {
