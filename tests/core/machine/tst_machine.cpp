@@ -167,7 +167,7 @@ void MachineTest::barNeverCoversTheBottomRow()
 {
     MachineRig rig;
     rig.machine.Move2XY(400, 300);
-    const QImage& img = rig.machine.sheet().image();
+    const QImage img = rig.host.shown();
     const int left = rig.state().SpriteLeft;
     for (int x = left; x < left + 15; ++x) {
         QVERIFY(img.pixel(x, 557) != paper() || x < left + 7);
@@ -205,7 +205,7 @@ void MachineTest::resetLeavesNoGhostOfAnEarlierSheet()
     const PictureRef holder = rig.machine.holderPicture();
     rig.machine.Move2XY(400, 300);
     rig.machine.Move2XY(200, 100);
-    QCOMPARE(rig.machine.sheet().image(), blankWithSprites(rig, holder));
+    QCOMPARE(rig.host.shown(), blankWithSprites(rig, holder));
 }
 
 void MachineTest::strides_data()
@@ -404,7 +404,9 @@ void MachineTest::refreshCoversOnlyTheSprites()
     rig.machine.Move2XY(401, 300);
     const QRect r = rig.host.lastRefresh;
     QVERIFY(r.width() <= 48);
-    QVERIFY(r.contains(QRect(rig.state().SpriteLeft, 0, 15, 559)));
+    // The bar covers the rows 0 to 557; the holder the bottom row when it stands low.
+    QCOMPARE(r.top(), 0);
+    QVERIFY(r.contains(QRect(rig.state().SpriteLeft - 1, 0, 16, 558)));
 }
 
 void MachineTest::exchangePaths_data()

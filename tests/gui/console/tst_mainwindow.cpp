@@ -516,12 +516,12 @@ void TestMainWindow::refreshPaintsOnlyTheChange()
     QCOMPARE(painted.regions.size(), 1);
     QCOMPARE(painted.regions.first(), QRegion(12, 22, 5, 6));
 
-    // A manual move of 15 strides of 20 units, a millisecond apart: the steps reach the
-    // screen at most 60 times a second, the first at once and the 14 after it together,
-    // painted by the event loop when the move is over. Each frame holds only the strips
-    // under the carriage that changed, never the sheet.
+    // A manual move of 30 strides of 20 units, a millisecond apart: the steps reach the
+    // screen at most 60 times a second, so the 18th step's frame (17 ms in) brings the
+    // steps before it, and the event loop paints the other twelve when the move is over.
+    // Each frame holds only the strips under the carriage that changed, never the sheet.
     painted.regions.clear();
-    c.get<QLineEdit>("txMX")->setText("300");
+    c.get<QLineEdit>("txMX")->setText("600");
     c.get<QLineEdit>("txMY")->setText("200");
     c.click("btnMan");
     QTest::qWait(60);
@@ -529,13 +529,15 @@ void TestMainWindow::refreshPaintsOnlyTheChange()
     QRegion all;
     for (const QRegion& r : painted.regions) {
         all += r;
-        QVERIFY2(r.boundingRect().width() < 300,
-                 qPrintable(
-                     QString("a frame repainted %1 pixels across").arg(r.boundingRect().width())));
+        qint64 area = 0;
+        for (const QRect& part : r)
+            area += qint64(part.width()) * part.height();
+        QVERIFY2(area < 792 * 559 / 2,
+                 qPrintable(QString("a frame repainted %1 of the sheet's pixels").arg(area)));
     }
-    // Every position of the carriage from its start to its end was painted.
-    QVERIFY(all.contains(QRect(2 + 300 - 26 + 7, 2, 8, 559)));
-    QVERIFY(all.contains(QRect(2 + 7, 2, 8, 559)));
+    // The carriage's first and last places were painted (the bar covers rows 0 to 557).
+    QVERIFY(all.contains(QRect(2 + 20 - 26 + 7, 2, 8, 558)));
+    QVERIFY(all.contains(QRect(2 + 600 - 26 + 7, 2, 8, 558)));
 }
 
 void TestMainWindow::runButtons()
