@@ -50,32 +50,38 @@ void SheetView::showFrame(const SheetFrame& frame)
     frame_ = frame;
     if (pending_.isEmpty() || frameTimer_.isActive())
         return;
-    // A frame's time after the last paint, or at once when that is past.
+    // A frame's time after the last frame, or at once when that is past.
     const qint64 wait = sincePaint_.isValid() ? FrameNanos - sincePaint_.nsecsElapsed() : 0;
     frameTimer_.start(int(std::max<qint64>(0, (wait + 999'999) / 1'000'000)));
 }
 
-void SheetView::paintPending()
+QRegion SheetView::takePending()
 {
     frameTimer_.stop();
+    // The frame's time counts from here: the paint itself follows when the event loop
+    // comes round, and a frame let out meanwhile must wait its turn.
+    sincePaint_.start();
     const QRegion r = onWidget(pending_);
     pending_ = QRegion();
+    return r;
+}
+
+void SheetView::paintPending()
+{
+    const QRegion r = takePending();
     if (!r.isEmpty())
         update(r);
 }
 
 void SheetView::paintPendingNow()
 {
-    frameTimer_.stop();
-    const QRegion r = onWidget(pending_);
-    pending_ = QRegion();
+    const QRegion r = takePending();
     if (!r.isEmpty())
         repaint(r);
 }
 
 void SheetView::paintEvent(QPaintEvent* event)
 {
-    sincePaint_.start();
     QPainter p(this);
     const QRect inner = contentsRect();
     // A frame's change lies inside the border; only other exposures redraw the border.

@@ -39,13 +39,14 @@ private:
     QRect onWidget(const QRect& sheetRect) const;
     QRegion onWidget(const QRegion& sheetRegion) const;
     void paintPending();
+    QRegion takePending();
 
     const QImage* paper_ = nullptr;
     SheetFrame frame_;
     QRegion pending_; // sheet pixels changed since the last paint
     QTimer frameTimer_;
-    QElapsedTimer sincePaint_;
-    QImage composed_; // what is painted, composed where it is painted
+    QElapsedTimer sincePaint_; // since the last frame was let out to be painted
+    QImage composed_;          // what is painted, composed where it is painted
 };
 
 } // namespace ductora
