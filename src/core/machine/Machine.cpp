@@ -75,7 +75,7 @@ void Machine::ResetMachine()
     setHolder({PictureList::ILB, 1});
     setPenButton(3);
 
-    clearPaper(settings_.PaperColor);
+    clearSheetForRun(settings_.PaperColor);
 
     s.PenX = 0;
     s.PenY = 0;
@@ -97,11 +97,6 @@ void Machine::ResetMachine()
 }
 
 void Machine::clearSheetForRun(Color background)
-{
-    clearPaper(background);
-}
-
-void Machine::clearPaper(Color background)
 {
     sheet_.setBackgroundColor(background);
     sheet_.clear();

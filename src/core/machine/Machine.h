@@ -85,7 +85,6 @@ private:
     void motionStep(std::int32_t L, std::int32_t T);
     // Tells the host what changed; a cleared paper hides the sprites until the next step.
     void publishFrame(const QRect& paperChanged, bool spritesShown);
-    void clearPaper(Color background);
     void setHolder(PictureRef picture);
     void setCarousel(int picture);
     void setPenButton(int picture);

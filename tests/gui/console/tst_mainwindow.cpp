@@ -1,5 +1,6 @@
 #include "ConsoleRig.h"
 #include "FactorySettingsFile.h"
+#include "PaintRecorder.h"
 #include "TempFolder.h"
 #include "console/MainWindow.h"
 #include "settings/SettingsFile.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 using namespace ductora;
+using ductora::test::PaintRecorder;
 
 namespace {
 
@@ -25,20 +27,6 @@ struct Console : test::ConsoleRig {
 };
 
 // Records the regions in which a widget was asked to paint.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget* w) { w->installEventFilter(this); }
-    QList<QRegion> regions;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            regions << static_cast<QPaintEvent*>(e)->region();
-        return false;
-    }
-};
-
 QString captionOf(QWidget* w)
 {
     if (auto* b = qobject_cast<QAbstractButton*>(w))

@@ -2,6 +2,7 @@
 // display's pace and only where a frame changed something.
 
 #include "MachineRig.h"
+#include "PaintRecorder.h"
 #include "console/SheetView.h"
 
 #include <QApplication>
@@ -16,20 +17,6 @@ using namespace ductora;
 using namespace ductora::test;
 
 namespace {
-
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget* w) { w->installEventFilter(this); }
-    QList<QRegion> regions;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            regions << static_cast<QPaintEvent*>(e)->region();
-        return false;
-    }
-};
 
 // Hands every frame to a real view, as the window does.
 class ViewHost : public RecordingHost {
