@@ -37,6 +37,13 @@ void blitWithin(QImage& out, const QImage& sprite, const SpriteRect& source, con
 
 } // namespace
 
+void gatherFrame(SheetFrame& gathered, const SheetFrame& next)
+{
+    const QRect paper = gathered.paperChanged | next.paperChanged;
+    gathered = next;
+    gathered.paperChanged = paper;
+}
+
 QRegion spriteArea(const SheetFrame& frame)
 {
     if (!frame.spritesShown)

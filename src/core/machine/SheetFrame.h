@@ -28,6 +28,10 @@ struct SheetFrame {
     QRect paperChanged; // paper pixels changed since the previous frame: new ink, or all
 };
 
+// Frames a host gathers until the screen takes them: the latest, with the paper changed by
+// all of them.
+void gatherFrame(SheetFrame& gathered, const SheetFrame& next);
+
 // The sheet pixels the bar and the holder cover; empty when they are not shown.
 QRegion spriteArea(const SheetFrame& frame);
 

@@ -89,17 +89,31 @@ class ScreenHost : public RecordingHost {
 public:
     void showFrame(const SheetFrame& next, const QImage& paper) override
     {
-        // Repainted as the window repaints: where the frame changed, composed as it composes.
-        const QRegion change = frameChange(frame, next);
         RecordingHost::showFrame(next, paper);
         if (!machine)
             return; // the rig's own reset, before the frames count
-        screen.repaint(change,
-                       [&](QImage& out, const QRect& r) { composeFrame(out, paper, next, r); });
-        frames.push_back({next.step != stepsSeen ? 's' : 'c', screen.sum()});
+        gatherFrame(gathered, next);
+        if (++gatheredCount % takeEvery == 0)
+            take();
+        if (takeEvery == 1)
+            frames.push_back({next.step != stepsSeen ? 's' : 'c', screen.sum()});
         stepsSeen = next.step;
     }
+    // The screen takes the frames gathered since it last took them, and repaints as the
+    // window repaints: where they changed something, composed as it composes.
+    void take()
+    {
+        screen.repaint(frameChange(onScreen, gathered), [&](QImage& out, const QRect& r) {
+            composeFrame(out, *paper, gathered, r);
+        });
+        onScreen = gathered;
+        gathered.paperChanged = QRect();
+    }
 
+    int takeEvery = 1; // frames come faster than a screen takes them
+    int gatheredCount = 0;
+    SheetFrame gathered;
+    SheetFrame onScreen;
     Machine* machine = nullptr;
     FrameSum screen;
     std::vector<Frame> frames;
@@ -114,7 +128,8 @@ struct Rig : BasicMachineRig<ScreenHost> {
         machine.ResetMachine();
         host = ScreenHost();
         host.machine = &machine;
-        host.frame = machine.shownFrame();
+        host.frame = host.onScreen = host.gathered = machine.shownFrame();
+        host.gathered.paperChanged = QRect();
         host.paper = &machine.sheet().image();
         host.stepsSeen = machine.motionSteps();
         host.screen.start(host.shown());
@@ -206,6 +221,8 @@ class FramesTest : public QObject {
 private slots:
     void everyFrameAsBefore_data();
     void everyFrameAsBefore();
+    void framesTakenTogetherEndTheSame_data();
+    void framesTakenTogetherEndTheSame();
 };
 
 void FramesTest::everyFrameAsBefore_data()
@@ -245,6 +262,34 @@ void FramesTest::everyFrameAsBefore()
                                 .arg(i * Block)
                                 .arg(got[i], want[i])));
     QCOMPARE(got.size(), want.size());
+}
+
+void FramesTest::framesTakenTogetherEndTheSame_data()
+{
+    QTest::addColumn<std::function<void(Rig&)>>("act");
+    QTest::addColumn<int>("takeEvery");
+    for (int every : {7, 60}) {
+        QTest::addRow("test drawing, %d frames at a time", every)
+            << std::function<void(Rig&)>(drawTestDrawing) << every;
+        QTest::addRow("pen exchange, %d frames at a time", every)
+            << std::function<void(Rig&)>(exchangePens) << every;
+        QTest::addRow("jog, %d frames at a time", every) << std::function<void(Rig&)>(jog) << every;
+    }
+}
+
+// A screen slower than the machine takes its frames a few at a time and still ends showing
+// exactly what the machine's last frame describes: no ink lost, no carriage left behind.
+void FramesTest::framesTakenTogetherEndTheSame()
+{
+    QFETCH(std::function<void(Rig&)>, act);
+    QFETCH(int, takeEvery);
+    Rig rig;
+    rig.host.takeEvery = takeEvery;
+    act(rig);
+    rig.host.take();
+    QVERIFY(rig.host.gatheredCount > 2 * takeEvery);
+    QCOMPARE(rig.host.screen.screen(), rig.host.shown());
+    QCOMPARE(rig.host.screen.sum(), FrameSum::of(rig.host.shown()));
 }
 
 QTEST_GUILESS_MAIN(FramesTest)
