@@ -36,6 +36,8 @@ test_packages=(
   libbenchmark-dev hyperfine hp2xx python3 time
   # checks of the installed menu entry and software-centre data
   desktop-file-utils appstream
+  # the manual pages rendered as a reader sees them
+  groff-base
 )
 
 package_packages=(

@@ -7,6 +7,7 @@
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "drawing/SheetHandling.h"
+#include "help/HelpWindow.h"
 #include "machine/Jog.h"
 #include "preferences/OptionsDialog.h"
 #include "preview/PreviewDialog.h"
@@ -115,6 +116,10 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     buildCommandButtons();
     buildPenSelector();
     buildShortcuts();
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    helpKey->setObjectName(QStringLiteral("helpKey"));
+    connect(helpKey, &QShortcut::activated, this,
+            [this] { showHelpWindow(this, folders_.settingsFile); });
     setAcceptDrops(true);
 
     jogTimer_ = new QTimer(this);

@@ -9,6 +9,7 @@
 #include "drawing/BitmapWriter.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
+#include "help/HelpText.h"
 #include "machine/Machine.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsFile.h"
@@ -29,24 +30,7 @@ using namespace ductora;
 
 namespace {
 
-constexpr char Usage[] =
-    "usage: ductora-render [--hpgl] [--info] [--commands] [-o OUT.bmp|OUT.png] [--no-sprites] "
-    "[--scale S] [--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] [--paced] FILE.plt";
-
-constexpr char Help[] =
-    "\nReads a plot file by the window program's rules and runs it, without a display, on the\n"
-    "same machine the window drives.\n\n"
-    "  --info             the drawing's size, scale and pens as JSON; with -o also the motion\n"
-    "                     steps, pen exchanges and the plot time at the machine's pace\n"
-    "  --commands         the command list as read, one JSON object a line\n"
-    "  -o OUT             writes the final sheet as a BMP, or PNG when OUT ends in .png\n"
-    "  --scale S          plots at scale S instead of the fit to the sheet\n"
-    "  --fast, --no-fast  fast movement on or off\n"
-    "  --jump, --no-jump  quick jumps on pen-up moves on or off\n"
-    "  --settings FILE    the preferences of this settings file (Ductora.ini)\n"
-    "  --paced            runs at the machine's real pace\n"
-    "  -h, --help         this text\n"
-    "  -v, --version      the version\n";
+using help::Program;
 
 // The window's layout: the sheet's inner size and where the carousel stands.
 const BoardLayout WindowLayout{792, 559, 16, 514, 66};
@@ -63,11 +47,13 @@ struct Options {
     QString settingsFile;
     bool paced = false;
     QString file;
+    QString answer; // the help or the version, printed instead of a run
 };
 
 int usageError(const QString& reason)
 {
-    std::fprintf(stderr, "ductora-render: %s\n%s\n", qPrintable(reason), Usage);
+    std::fprintf(stderr, "ductora-render: %s\n%s\n", qPrintable(reason),
+                 qPrintable(help::usageLine(Program::Render)));
     return 2;
 }
 
@@ -105,11 +91,22 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     const QCommandLineOption paced(QStringLiteral("paced"));
     const QStringList switches = {QStringLiteral("fast"), QStringLiteral("no-fast"),
                                   QStringLiteral("jump"), QStringLiteral("no-jump")};
-    parser.addOptions({hpgl, noSprites, info, commands, output, scale, settings, paced});
+    QList<QCommandLineOption> all = {hpgl, noSprites, info, commands, output, scale, settings, paced};
     for (const QString& name : switches)
-        parser.addOption(QCommandLineOption(name));
+        all += QCommandLineOption(name);
+    all += {help::option(Program::Render, QStringLiteral("help")),
+            help::option(Program::Render, QStringLiteral("version"))};
+    help::describeParser(parser, Program::Render, all);
     if (!parser.parse(args))
         return parser.errorText();
+    if (parser.isSet(QStringLiteral("help"))) {
+        o.answer = parser.helpText();
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        o.answer = QStringLiteral("ductora-render %1\n").arg(QStringLiteral(DUCTORA_VERSION));
+        return std::nullopt;
+    }
 
     o.hpgl = parser.isSet(hpgl);
     o.noSprites = parser.isSet(noSprites);
@@ -217,17 +214,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::printf("%s\n%s", Usage, Help);
-        return 0;
-    }
-    if (args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"))) {
-        std::printf("ductora-render %s\n", DUCTORA_VERSION);
-        return 0;
-    }
     Options o;
     if (const std::optional<QString> error = parseArguments(args, o))
         return usageError(*error);
+    if (!o.answer.isEmpty()) {
+        std::printf("%s", qPrintable(o.answer));
+        return 0;
+    }
 
     Settings settings;
     if (!o.settingsFile.isEmpty()) {
