@@ -1,7 +1,7 @@
 #include "drawing/SheetHandling.h"
 
-#include "drawing/BitmapWriter.h"
 #include "drawing/Loader.h"
+#include "drawing/PictureFormats.h"
 #include "machine/Machine.h"
 
 #include <QDir>
@@ -115,31 +115,21 @@ QString SheetHandler::proposedBitmapPath() const
         .filePath(machine_.drawing().DrawingTitle + BitmapExtension);
 }
 
-QString SheetHandler::bitmapPathFor(const QString& chosen)
-{
-    const QString name = QFileInfo(chosen).fileName();
-    if (name.isEmpty())
-        return {};
-    // ".bmp" alone is no name with an extension.
-    if (name.size() > BitmapExtension.size() && name.endsWith(BitmapExtension, Qt::CaseInsensitive))
-        return chosen;
-    return chosen + BitmapExtension;
-}
-
 bool SheetHandler::save()
 {
-    const std::optional<QString> chosen = questions_->chooseBitmapToSave(proposedBitmapPath());
+    const std::optional<ChosenPicture> chosen =
+        questions_->choosePictureToSave(proposedBitmapPath());
     if (!chosen)
         return false;
-    const QString path = bitmapPathFor(*chosen);
+    const QString path = picturePathFor(chosen->path, chosen->filter);
     if (path.isEmpty())
         return false;
     // The dialog asked about the name it showed; the extension added here names another file.
-    if (path != *chosen && QFileInfo::exists(path) && !questions_->confirmReplace(path))
+    if (path != chosen->path && QFileInfo::exists(path) && !questions_->confirmReplace(path))
         return false;
 
     QString error;
-    if (!writeBitmap(machine_.sheet().image(), path, &error)) {
+    if (!writePicture(machine_.sheet().image(), path, &error)) {
         questions_->reportError(QStringLiteral("Save the current image"), error);
         return false;
     }

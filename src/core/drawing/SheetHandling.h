@@ -27,8 +27,8 @@ public:
     // own runs inside it; every eject moves the sheet out and back by the same amount.
     void eject();
 
-    // A click on Save: the save dialog, then the sheet as a 24-bit BMP file. True when the
-    // file was written.
+    // A click on Save: the save dialog, then the sheet as a 24-bit BMP file or a PNG file, as
+    // the name or the dialog's filter asks. True when the file was written.
     bool save();
 
     // A drawing run has begun; an eject clicked before runEnded() waits for the run's end,
@@ -46,10 +46,6 @@ public:
     // The bitmap name the save dialog proposes: <DrawingTitle>.bmp in the program's folder, or
     // in the user's pictures folder for an installed program.
     QString proposedBitmapPath() const;
-
-    // The file Save writes for the name chosen in the dialog: the name as chosen, with ".bmp"
-    // added unless it already ends so, in any letter case. Empty when no file is named.
-    static QString bitmapPathFor(const QString& chosen);
 
 private:
     // The slide out, the clear, the pause, the slide back and the reset.

@@ -44,15 +44,21 @@ std::optional<ChosenDrawing> WindowQuestions::chooseDrawingToOpen(const QString&
     return ChosenDrawing{path, openFilterOf(dialog.selectedNameFilter())};
 }
 
-std::optional<QString> WindowQuestions::chooseBitmapToSave(const QString& proposedPath)
+std::optional<ChosenPicture> WindowQuestions::choosePictureToSave(const QString& proposedPath)
 {
-    QFileDialog dialog(&window_, QString(), proposedPath, QStringLiteral("Bitmap file (*.bmp)"));
+    QFileDialog dialog(&window_, QString(), proposedPath);
+    dialog.setObjectName(QStringLiteral("saveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    const QStringList filters = saveFilterTexts();
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.constFirst());
+    // No default suffix: the extension of the filter chosen is added by the rule of Save's
+    // names, which also asks before it replaces a file the dialog did not show.
     dialog.selectFile(proposedPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return ChosenPicture{dialog.selectedFiles().constFirst(),
+                         saveFilterOf(dialog.selectedNameFilter())};
 }
 
 bool WindowQuestions::confirmReplace(const QString& path)

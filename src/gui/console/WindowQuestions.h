@@ -16,7 +16,7 @@ public:
 
     bool confirmContinueAnyway() override;
     std::optional<ChosenDrawing> chooseDrawingToOpen(const QString& initialFolder) override;
-    std::optional<QString> chooseBitmapToSave(const QString& proposedPath) override;
+    std::optional<ChosenPicture> choosePictureToSave(const QString& proposedPath) override;
     bool confirmReplace(const QString& path) override;
     void reportError(const QString& title, const QString& message) override;
     int showPreview() override;
