@@ -568,7 +568,20 @@ void MainWindow::editPreferences()
 void MainWindow::keepSettings()
 {
     folders_.makeSettingsFolder();
-    SaveSettings(settings_, folders_.settingsFile);
+    QString reason;
+    if (SaveSettings(settings_, folders_.settingsFile, &reason)) {
+        settingsFailureReported_ = false;
+        return;
+    }
+    // Said once: a folder that refuses the file refuses it again at Power OFF.
+    if (settingsFailureReported_)
+        return;
+    settingsFailureReported_ = true;
+    questions_->reportError(
+        QStringLiteral("Settings not kept"),
+        QStringLiteral("The settings file \"%1\" cannot be written: %2.\nThe preferences hold "
+                       "until the program ends.")
+            .arg(QDir::toNativeSeparators(folders_.settingsFile), reason));
 }
 
 void MainWindow::turnOff()

@@ -180,6 +180,7 @@ private:
     bool shuttingDown_ = false;
     bool shutDownSent_ = false;
     bool placed_ = false;
+    bool settingsFailureReported_ = false; // until a write succeeds again
 };
 
 } // namespace ductora
