@@ -320,10 +320,10 @@ void TstPreview::layout_data()
     row("lncmd", {68, 18, 59, 19}, "", "");
     row("lmx", {166, 18, 49, 19}, "", "");
     row("lmy", {258, 18, 49, 19}, "", "");
-    row("ckScale", {10, 20, 117, 19}, "Zoom In allowed", "If not checked, max scaling is 1");
-    row("lscaling", {168, 20, 59, 19}, "", "");
-    row("btnTry", {44, 46, 57, 21}, "Try", "See the results for a new scaling");
-    row("txscaling", {168, 46, 59, 19}, "", "");
+    row("ckScale", {10, 20, 102, 19}, "Zoom In allowed", "If not checked, max scaling is 1");
+    row("lscaling", {146, 20, 82, 19}, "", "");
+    row("btnTry", {40, 46, 50, 21}, "Try", "See the results for a new scaling");
+    row("txscaling", {146, 46, 82, 19}, "", "");
     row("opLay0", {142, 16, 69, 19}, "standard", "Landscape");
     row("opLay1", {142, 34, 77, 19}, "rotated 90°", "Portrait");
     row("btnPreview", {20, 42, 59, 21}, "Preview", "Preview drawing in B&W");
