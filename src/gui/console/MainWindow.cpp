@@ -104,6 +104,7 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     machine_ = std::make_unique<Machine>(*this, settings_, drawing_, factoryPictures_, folders_);
     windowQuestions_ =
         std::make_unique<WindowQuestions>(*this, [this] { return previewLoadedDrawing(); });
+    windowQuestions_->keepOpenDialogIn(folders_.stateFile());
     questions_ = windowQuestions_.get();
     sheet_ = std::make_unique<SheetHandler>(*machine_, *questions_);
     jog_ = std::make_unique<JogPad>(*machine_);

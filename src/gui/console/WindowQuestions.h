@@ -22,9 +22,16 @@ public:
     int showPreview() override;
     void setBusyPointer(bool busy) override;
 
+    // The open dialog's folder and filter are kept in this state file (state.ini) across
+    // starts; empty keeps them for this run only.
+    void keepOpenDialogIn(const QString& stateFile);
+
 private:
     QWidget& window_;
-    QString lastOpenFolder_; // where a drawing was last chosen since the program started
+    QString stateFile_;
+    bool stateRead_ = false;
+    QString lastOpenFolder_; // where a drawing was last chosen
+    QString lastOpenFilter_; // and under which filter
     std::function<int()> showPreview_;
 };
 
