@@ -561,7 +561,7 @@ void MainWindow::editPreferences()
     // OK also keeps the preferences: closing the window by its close box afterwards
     // writes nothing, and they would be lost.
     if (showOptionsDialog(
-            settings_, [this] { colourPenButtons(); }, this) == 1 &&
+            settings_, [this] { colourPenButtons(); }, this, {}, !audio_.findOutput()) == 1 &&
         !shuttingDown_)
         keepSettings();
 }

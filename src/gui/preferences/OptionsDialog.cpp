@@ -97,6 +97,12 @@ void OptionsDialog::buildSimulationPanel()
     optFast_->setText(QStringLiteral("Faster drawing on large movements (lower quality)"));
     optSound_ = place<QCheckBox>(frame, QStringLiteral("optSound"), 10, 62, 253, 19);
     optSound_->setText(QStringLiteral("Sounds enabled"));
+    // Beside the option's text, in the room its box leaves.
+    lblNoAudio_ = placeLabel(frame, QStringLiteral("lblNoAudio"),
+                             QStringLiteral("(no audio output)"), 140, 64, 123, 17);
+    lblNoAudio_->setVisible(false);
+    lblNoAudio_->setToolTip(
+        QStringLiteral("No sound device was found: the cues stay silent in this run."));
 
     auto* paper = swatch(frame, QStringLiteral("lpsCol"), 6, 110);
     paper->setToolTip(QStringLiteral("Drawing background color"));
@@ -212,10 +218,18 @@ void OptionsDialog::showEvent(QShowEvent* event)
     }
 }
 
+void OptionsDialog::showAudioMissing(bool missing)
+{
+    lblNoAudio_->setVisible(missing);
+    // The option's box now ends where the words begin.
+    optSound_->resize(missing ? lblNoAudio_->x() - optSound_->x() - 2 : 253, optSound_->height());
+}
+
 int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
-                      QWidget* parent, ColorChooser chooser)
+                      QWidget* parent, ColorChooser chooser, bool audioMissing)
 {
     OptionsDialog dialog(settings, recolourPenButtons, parent, std::move(chooser));
+    dialog.showAudioMissing(audioMissing);
     dialog.exec();
     return dialog.dialogResult();
 }

@@ -35,6 +35,9 @@ public:
     // 0 while open, 1 after OK, -1 after Cancel, Esc or the close box.
     int dialogResult() const { return dialogResult_; }
 
+    // Says beside the sounds option that there is no audio output to hear them on.
+    void showAudioMissing(bool missing);
+
     void done(int r) override;
 
 protected:
@@ -61,6 +64,7 @@ private:
     QCheckBox* optJump_ = nullptr;
     QCheckBox* optFast_ = nullptr;
     QCheckBox* optSound_ = nullptr;
+    QLabel* lblNoAudio_ = nullptr;
     QLabel* lpsCol_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
@@ -70,7 +74,9 @@ private:
 
 // Opens frmOptions modally over `parent` and waits for its answer: 1 for OK, -1 otherwise.
 // On OK the settings hold the new values and recolourPenButtons has been called.
+// audioMissing: the run has no audio output, said beside the sounds option.
 int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
-                      QWidget* parent = nullptr, ColorChooser chooser = {});
+                      QWidget* parent = nullptr, ColorChooser chooser = {},
+                      bool audioMissing = false);
 
 } // namespace ductora
