@@ -20,53 +20,28 @@ QString s(const char* text)
 // line here; the parser takes it from here through option() or describeParser().
 const std::vector<OptionHelp>& options()
 {
+    // One line an option, so that adding one is adding a line.
+    // clang-format off
     static const std::vector<OptionHelp> table = {
         {P::Ductora, s("h,help"), {}, s("Print this help and exit.")},
         {P::Ductora, s("v,version"), {}, s("Print the version and exit.")},
 
-        {P::Render,
-         s("hpgl"),
-         {},
-         s("Read the file as real HP-GL or HP-GL/2 instead of the machine's own dialect.")},
-        {P::Render,
-         s("info"),
-         {},
-         s("Print the drawing's size, scale, pens and the commands not understood as JSON; with -o "
-           "also the motion steps, pen exchanges and the plot time at the machine's pace.")},
-        {P::Render,
-         s("commands"),
-         {},
-         s("Print the command list as read, one JSON object a line.")},
-        {P::Render, s("o"), s("OUT"),
-         s("Write the final sheet as the window would leave it: a 24-bit BMP file, or PNG when OUT "
-           "ends in .png.")},
-        {P::Render,
-         s("no-sprites"),
-         {},
-         s("With -o, leave the carriage bar and the pen holder off the sheet.")},
-        {P::Render, s("scale"), s("S"),
-         s("Plot at scale S (a plain decimal number above 0) instead of the fit to the sheet.")},
-        {P::Render,
-         s("fast"),
-         {},
-         s("Fast movement on: large moves in larger steps. Of --fast and --no-fast the later "
-           "counts.")},
+        {P::Render, s("hpgl"), {}, s("Read the file as real HP-GL or HP-GL/2 instead of the machine's own dialect.")},
+        {P::Render, s("info"), {}, s("Print the drawing's size, scale, pens and the commands not understood as JSON; with -o also the motion steps, pen exchanges and the plot time at the machine's pace.")},
+        {P::Render, s("commands"), {}, s("Print the command list as read, one JSON object a line.")},
+        {P::Render, s("o"), s("OUT"), s("Write the final sheet as the window would leave it: a 24-bit BMP file, or PNG when OUT ends in .png.")},
+        {P::Render, s("no-sprites"), {}, s("With -o, leave the carriage bar and the pen holder off the sheet.")},
+        {P::Render, s("scale"), s("S"), s("Plot at scale S (a plain decimal number above 0) instead of the fit to the sheet.")},
+        {P::Render, s("fast"), {}, s("Fast movement on: large moves in larger steps. Of --fast and --no-fast the later counts.")},
         {P::Render, s("no-fast"), {}, s("Fast movement off: every move one pixel a step.")},
-        {P::Render,
-         s("jump"),
-         {},
-         s("Quick jumps on: pen-up moves jump straight to their end. Of --jump and --no-jump the "
-           "later counts.")},
+        {P::Render, s("jump"), {}, s("Quick jumps on: pen-up moves jump straight to their end. Of --jump and --no-jump the later counts.")},
         {P::Render, s("no-jump"), {}, s("Quick jumps off: pen-up moves travel step by step.")},
-        {P::Render, s("settings"), s("FILE.ini"),
-         s("Take the preferences (switches, paper and pen colours) from this settings file.")},
-        {P::Render,
-         s("paced"),
-         {},
-         s("Run at the machine's real pace instead of as fast as possible.")},
+        {P::Render, s("settings"), s("FILE.ini"), s("Take the preferences (switches, paper and pen colours) from this settings file.")},
+        {P::Render, s("paced"), {}, s("Run at the machine's real pace instead of as fast as possible.")},
         {P::Render, s("h,help"), {}, s("Print this help and exit.")},
         {P::Render, s("v,version"), {}, s("Print the version and exit.")},
     };
+    // clang-format on
     return table;
 }
 
@@ -144,6 +119,9 @@ const std::vector<HelpSection>& windowSections()
              {s("Installed"),
               s("~/.config/Ductora/Ductora.ini ($XDG_CONFIG_HOME/Ductora); the drawings come from "
                 "share/ductora/Drawings beside the bin folder.")},
+             {s("state.ini"),
+              s("Beside Ductora.ini: what Ductora keeps between starts besides the preferences, "
+                "such as the open dialog's folder and filter, written as they change.")},
          }},
     };
     return table;
