@@ -22,6 +22,13 @@ public:
 
     explicit MachineTimeline(MachineHost& host) : host_(host) {}
 
+    // What a sleep of `ms` lasts at `speed` times the machine's pace. Every speed offered
+    // divides a millisecond into whole microseconds, so the sum of the sleeps is exact.
+    static constexpr std::int64_t pacedMicros(int ms, int speed)
+    {
+        return std::int64_t(ms) * 1000 / (speed > 1 ? speed : 1);
+    }
+
     // One action on the timeline, for as long as the guard lives. An action started inside
     // another (an exchange in a run, a jog in a run's yield) keeps to the outer timeline.
     class Action {
