@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -35,6 +36,10 @@ public:
     // 0 while open, 1 after OK, -1 after Cancel, Esc or the close box.
     int dialogResult() const { return dialogResult_; }
 
+    // The machine's pace multiplied by *speed (one of SpeedChoices) is edited too and
+    // committed on OK; without it the choice shows the machine's pace and is not kept.
+    void setSpeed(int* speed);
+
     void done(int r) override;
 
 protected:
@@ -51,6 +56,7 @@ private:
     QColor ask(const QColor& initial);
 
     Settings& settings_;
+    int* speed_ = nullptr;
     std::function<void()> recolourPenButtons_;
     ColorChooser chooser_;
 
@@ -61,6 +67,7 @@ private:
     QCheckBox* optJump_ = nullptr;
     QCheckBox* optFast_ = nullptr;
     QCheckBox* optSound_ = nullptr;
+    QComboBox* cboSpeed_ = nullptr;
     QLabel* lpsCol_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
@@ -69,8 +76,9 @@ private:
 };
 
 // Opens frmOptions modally over `parent` and waits for its answer: 1 for OK, -1 otherwise.
-// On OK the settings hold the new values and recolourPenButtons has been called.
+// On OK the settings (and *speed, when given) hold the new values and recolourPenButtons has
+// been called.
 int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
-                      QWidget* parent = nullptr, ColorChooser chooser = {});
+                      QWidget* parent = nullptr, ColorChooser chooser = {}, int* speed = nullptr);
 
 } // namespace ductora
