@@ -68,7 +68,9 @@ const std::vector<HelpSection>& windowSections()
              {s("Ctrl+T"), s("Test: plot the test drawing.")},
              {s("Ctrl+E"), s("Eject the sheet; a clean one slides in.")},
              {s("Ctrl+S"), s("Save the sheet as a picture.")},
-             {s("Ctrl+,"), s("Prefs: the preferences.")},
+             {s("Ctrl+,"), s("Prefs: the preferences, the machine's speed among them.")},
+             {s("Ctrl+F"), s("Finish now: the rest of the drawing appears at once; the panel then "
+                             "shows the time the run would have taken.")},
              {s("F1"), s("This help; its About button names the version and the libraries.")},
              {s("Enter"), s("In the X or Y box: move the pen to the typed coordinates.")},
          }},
@@ -121,7 +123,9 @@ const std::vector<HelpSection>& windowSections()
                 "share/ductora/Drawings beside the bin folder.")},
              {s("state.ini"),
               s("Beside Ductora.ini: what Ductora keeps between starts besides the preferences, "
-                "such as the open dialog's folder and filter, written as they change.")},
+                "such as the speed chosen in Prefs and the open dialog's folder and filter, "
+                "written as "
+                "they change.")},
          }},
     };
     return table;

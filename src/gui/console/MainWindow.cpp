@@ -102,6 +102,8 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
 
     factoryPictures_ = MachinePictures::fromResources();
     machine_ = std::make_unique<Machine>(*this, settings_, drawing_, factoryPictures_, folders_);
+    LoadState(state_, folders_.stateFile());
+    machine_->timeline().setSpeed(state_.Speed);
     windowQuestions_ =
         std::make_unique<WindowQuestions>(*this, [this] { return previewLoadedDrawing(); });
     windowQuestions_->keepOpenDialogIn(folders_.stateFile());
@@ -418,6 +420,14 @@ void MainWindow::buildShortcuts()
         k.button->setToolTip(QStringLiteral("%1 (%2)").arg(
             k.button->toolTip().trimmed(), k.key.toString(QKeySequence::NativeText)));
     }
+    // Finish now: the rest of the run without waiting; the panel then shows the time the run
+    // would have taken.
+    auto* finish = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    finish->setObjectName(QStringLiteral("finishNowKey"));
+    connect(finish, &QShortcut::activated, this, [this] {
+        if (machine_->state().Drawing)
+            machine_->timeline().finishNow();
+    });
 }
 
 void MainWindow::runLoadSequence()
@@ -539,7 +549,7 @@ int MainWindow::previewLoadedDrawing()
 {
     return showPreview(
         drawing_, settings_, board_->size(), [this] { colourPenButtons(); }, this,
-        &machine_->state());
+        &machine_->state(), machine_->timeline().speed());
 }
 
 void MainWindow::ejectSheet()
@@ -561,9 +571,17 @@ void MainWindow::editPreferences()
     // OK also keeps the preferences: closing the window by its close box afterwards
     // writes nothing, and they would be lost.
     if (showOptionsDialog(
-            settings_, [this] { colourPenButtons(); }, this, {}, !audio_.findOutput()) == 1 &&
-        !shuttingDown_)
+            settings_, [this] { colourPenButtons(); }, this, {}, &state_.Speed,
+            !audio_.findOutput()) == 1 &&
+        !shuttingDown_) {
         keepSettings();
+        machine_->timeline().setSpeed(state_.Speed);
+        // Read afresh: the open dialog keeps its folder and filter in the same file.
+        ProgramState kept;
+        LoadState(kept, folders_.stateFile());
+        kept.Speed = state_.Speed;
+        SaveState(kept, folders_.stateFile());
+    }
 }
 
 void MainWindow::keepSettings()
@@ -793,7 +811,7 @@ void MainWindow::showElapsed(const QString& text)
 void MainWindow::drawingRunStarted()
 {
     runClock_.start(drawing_.Commands, drawing_.DrawScale, machine_->state(), settings_,
-                    tickCount());
+                    tickCount(), machine_->timeline().speed());
     shownSecond_ = -1;
     sheet_->runStarted();
     btnStart_->setEnabled(false); // the list a run reads is never replaced under it

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -37,6 +38,9 @@ public:
 
     // Says beside the sounds option that there is no audio output to hear them on.
     void showAudioMissing(bool missing);
+    // The machine's pace multiplied by *speed (one of SpeedChoices) is edited too and
+    // committed on OK; without it the choice shows the machine's pace and is not kept.
+    void setSpeed(int* speed);
 
     void done(int r) override;
 
@@ -54,6 +58,7 @@ private:
     QColor ask(const QColor& initial);
 
     Settings& settings_;
+    int* speed_ = nullptr;
     std::function<void()> recolourPenButtons_;
     ColorChooser chooser_;
 
@@ -65,6 +70,7 @@ private:
     QCheckBox* optFast_ = nullptr;
     QCheckBox* optSound_ = nullptr;
     QLabel* lblNoAudio_ = nullptr;
+    QComboBox* cboSpeed_ = nullptr;
     QLabel* lpsCol_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
@@ -73,10 +79,10 @@ private:
 };
 
 // Opens frmOptions modally over `parent` and waits for its answer: 1 for OK, -1 otherwise.
-// On OK the settings hold the new values and recolourPenButtons has been called.
-// audioMissing: the run has no audio output, said beside the sounds option.
+// On OK the settings (and *speed, when given) hold the new values and recolourPenButtons has
+// been called. audioMissing: the run has no audio output, said beside the sounds option.
 int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
-                      QWidget* parent = nullptr, ColorChooser chooser = {},
+                      QWidget* parent = nullptr, ColorChooser chooser = {}, int* speed = nullptr,
                       bool audioMissing = false);
 
 } // namespace ductora

@@ -279,19 +279,31 @@ void PreviewDialog::setMachine(const MachineState& machine)
     showPlotTime();
 }
 
+void PreviewDialog::setSpeed(int speed)
+{
+    speed_ = speed;
+    showPlotTime();
+}
+
 // The working copy as "Draw It !" would hand it to the run, timed by the machine's model.
 void PreviewDialog::showPlotTime()
 {
     if (!machine_) {
         plotTimeMs_.reset();
+        plotReport_.reset();
         lplottime_->clear();
         return;
     }
     std::vector<PlotCommand> commands = PreviewCommands;
     applyPenSubstitution(commands, drawing_.PensUsed, PenMap);
-    plotTimeMs_ = ductora::plotTimeMs(commands, PreviewScale, *machine_, settings_);
+    plotReport_ =
+        ductora::plotReport(commands, PreviewScale, drawing_.Reading, *machine_, settings_, speed_);
+    plotTimeMs_ = plotReport_->plotMs;
     lplottime_->setText(
         elapsedText(std::uint32_t(std::min<std::int64_t>(*plotTimeMs_, UINT32_MAX))));
+    lplottime_->setToolTip(QStringLiteral("<p>Time to plot at this scale and with these pens.</p>"
+                                          "<pre>%1</pre>")
+                               .arg(plotReportText(*plotReport_).toHtmlEscaped()));
 }
 
 void PreviewDialog::showUnrecognised()
@@ -488,10 +500,11 @@ void PreviewDialog::reject()
 
 int showPreview(DrawingDocument& drawing, const Settings& settings, QSize boardOuterSize,
                 const std::function<void()>& recolourPenButtons, QWidget* parent,
-                const MachineState* machine)
+                const MachineState* machine, int speed)
 {
     QPointer<PreviewDialog> dialog = new PreviewDialog(drawing, settings, boardOuterSize, parent);
     dialog->setRecolourPenButtons(recolourPenButtons);
+    dialog->setSpeed(speed);
     if (machine)
         dialog->setMachine(*machine);
     const int result = dialog->exec();

@@ -4,6 +4,7 @@
 
 #include "JsonText.h"
 #include "RenderHost.h"
+#include "ReportJson.h"
 #include "common/Rounding.h"
 #include "common/Settings.h"
 #include "drawing/BitmapWriter.h"
@@ -206,6 +207,7 @@ struct RunReport {
     std::uint64_t steps = 0;
     std::uint64_t exchanges = 0;
     std::int64_t plotMs = 0;
+    PlotReport plot;
 };
 
 } // namespace
@@ -271,13 +273,15 @@ int main(int argc, char** argv)
         machine.ResetMachine();
         machine.drawing() = std::move(loaded);
         machine.setSpritesDeferred(true);
+        const PlotReport plot = plotReport(machine.drawing().Commands, scale,
+                                           machine.drawing().Reading, machine.state(), settings);
         const std::int64_t start = host.sleptMicros();
         DrawIt(machine);
         // Without the sprites the sheet holds the drawing alone, for comparing with others.
         if (!o.noSprites)
             machine.setSpritesDeferred(false);
         report = RunReport{machine.motionSteps(), machine.exchanges(),
-                           (host.sleptMicros() - start) / 1000};
+                           (host.sleptMicros() - start) / 1000, plot};
         if (!writeSheet(machine.sheet().image(), o.output, &error))
             return failure(error);
     }
@@ -302,7 +306,8 @@ int main(int argc, char** argv)
         if (report) {
             out += ",\"steps\":" + std::to_string(report->steps) +
                    ",\"exchanges\":" + std::to_string(report->exchanges) +
-                   ",\"plotMs\":" + std::to_string(report->plotMs);
+                   ",\"plotMs\":" + std::to_string(report->plotMs) + ",\"report\":";
+            appendPlotReportJson(out, report->plot);
         }
         out += "}\n";
         writeOut(out);

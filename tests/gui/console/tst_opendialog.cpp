@@ -135,8 +135,10 @@ void OpenDialogTest::filtersAndTheReadingTheyChoose()
 void OpenDialogTest::folderAndFilterKeptAcrossStarts_data()
 {
     QTest::addColumn<bool>("folderRemoved");
-    QTest::newRow("kept") << false;
-    QTest::newRow("folder removed since: the drawings folder") << true;
+    QTest::addColumn<bool>("prefsOkAfter"); // the speed kept in the same file afterwards
+    QTest::newRow("kept") << false << false;
+    QTest::newRow("kept through a Prefs OK") << false << true;
+    QTest::newRow("folder removed since: the drawings folder") << true << false;
 }
 
 // A drawing opened under the HP-GL filter from a folder of its own: the next start of the
@@ -144,6 +146,7 @@ void OpenDialogTest::folderAndFilterKeptAcrossStarts_data()
 void OpenDialogTest::folderAndFilterKeptAcrossStarts()
 {
     QFETCH(bool, folderRemoved);
+    QFETCH(bool, prefsOkAfter);
     ConsoleRig c(ConsoleRig::quietSettings(), ConsoleRig::Seams::Real);
     const QString plots = c.folder.file("plots ö");
     c.folder.write(QStringLiteral("plots ö/Chart.hpgl"), "IN;SP1;PU0,0;PD400,300;");
@@ -159,6 +162,10 @@ void OpenDialogTest::folderAndFilterKeptAcrossStarts()
     });
     QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
     QCOMPARE(c.drawing.DrawingTitle, QStringLiteral("Chart"));
+    if (prefsOkAfter) {
+        pressInNextDialog("cmdOK");
+        QTest::mouseClick(c.get("btnOption"), Qt::LeftButton);
+    }
     if (folderRemoved)
         QVERIFY(QDir(plots).removeRecursively());
 

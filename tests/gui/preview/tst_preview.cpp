@@ -7,7 +7,10 @@
 #include "preview/PenSelectionDialog.h"
 #include "preview/PreviewDialog.h"
 
+#include "MachineRig.h"
 #include "TempFolder.h"
+#include "drawing/DrawingRun.h"
+#include "drawing/PlotTime.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -195,6 +198,7 @@ private slots:
     void substitutionThroughDialogs_data();
     void substitutionThroughDialogs();
     void orientation();
+    void plotReportAtTheChosenSpeed();
 };
 
 // Pens 1 and 3 selected twice each, between moves. "n>c" gives pen n the substitute c; "n~c"
@@ -811,6 +815,32 @@ void TstPreview::orientation()
     QCOMPARE(p.drawing.MaxY, 100);
     QCOMPARE(p.drawing.DrawScale, rotatedFit);
     QCOMPARE(p.drawing.Commands[2], (PlotCommand{"PD", 300, 0}));
+}
+
+// The plot time and its report, pen by pen, for the drawing as tried, at the speed chosen:
+// the same model as the run, so the time shown is the time the run takes at that speed.
+void TstPreview::plotReportAtTheChosenSpeed()
+{
+    ductora::test::MachineRig rig;
+    DrawingDocument d = loadText("SP0;PD100,100;SP2;PD600,200;PU30,400;");
+    for (const int speed : {1, 10}) {
+        PreviewDialog dialog(d, rig.settings, BoardOuter);
+        dialog.setSpeed(speed);
+        dialog.setMachine(rig.state());
+        QVERIFY(dialog.plotReport().has_value());
+        const PlotReport& r = *dialog.plotReport();
+        const std::int64_t model =
+            plotTimeMs(d.Commands, d.DrawScale, rig.state(), rig.settings, speed);
+        QCOMPARE(dialog.plotTimeMs().value_or(-1), model);
+        QCOMPARE(r.plotMs, model);
+        QCOMPARE(r.pens.size(), std::size_t(2));
+        QCOMPARE(r.pens[0].pen, 1);
+        QCOMPARE(r.pens[1].pen, 3);
+        const QString tip = child<QLabel>(&dialog, "lplottime")->toolTip();
+        QVERIFY2(tip.contains(QStringLiteral("#1")) && tip.contains(QStringLiteral("#3")),
+                 qPrintable(tip));
+        QCOMPARE(child<QLabel>(&dialog, "lplottime")->text(), elapsedText(std::uint32_t(model)));
+    }
 }
 
 QTEST_MAIN(TstPreview)
