@@ -2,6 +2,7 @@
 // without a display, runs it on the same machine the window drives, writing the final sheet as
 // a BMP or PNG.
 
+#include "ExportOptions.h"
 #include "JsonText.h"
 #include "RenderHost.h"
 #include "ReportJson.h"
@@ -32,7 +33,8 @@ namespace {
 
 constexpr char Usage[] =
     "usage: ductora-render [--hpgl] [--info] [--commands] [-o OUT.bmp|OUT.png] [--no-sprites] "
-    "[--scale S] [--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] [--paced] FILE.plt";
+    "[--scale S] [--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] [--paced] "
+    "[--export OUT.svg|OUT.pdf|OUT.png [--size WxH]] FILE.plt";
 
 constexpr char Help[] =
     "\nReads a plot file by the window program's rules and runs it, without a display, on the\n"
@@ -46,6 +48,9 @@ constexpr char Help[] =
     "  --jump, --no-jump  quick jumps on pen-up moves on or off\n"
     "  --settings FILE    the preferences of this settings file (Ductora.ini)\n"
     "  --paced            runs at the machine's real pace\n"
+    "  --export OUT       writes the drawing as vectors without running the machine: SVG or\n"
+    "                     PDF at the page's size, one path per pen; or a PNG drawn from them\n"
+    "  --size WxH         the size of that PNG in pixels (the sheet's by default)\n"
     "  -h, --help         this text\n"
     "  -v, --version      the version\n";
 
@@ -63,6 +68,7 @@ struct Options {
     std::optional<bool> jump;
     QString settingsFile;
     bool paced = false;
+    ExportRequest exportRequest;
     QString file;
 };
 
@@ -109,8 +115,11 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     parser.addOptions({hpgl, noSprites, info, commands, output, scale, settings, paced});
     for (const QString& name : switches)
         parser.addOption(QCommandLineOption(name));
+    addExportOptions(parser);
     if (!parser.parse(args))
         return parser.errorText();
+    if (const std::optional<QString> error = readExportOptions(parser, o.exportRequest))
+        return error;
 
     o.hpgl = parser.isSet(hpgl);
     o.noSprites = parser.isSet(noSprites);
@@ -258,6 +267,8 @@ int main(int argc, char** argv)
 
     if (o.commands)
         printCommands(loaded);
+    if (!writeExport(o.exportRequest, loaded, settings, QSize(boardWidth, boardHeight), &error))
+        return failure(error);
 
     // Reported before the run scales the list in place.
     const std::int32_t maxX = loaded.MaxX;
