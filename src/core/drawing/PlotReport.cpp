@@ -1,6 +1,7 @@
 #include "drawing/PlotReport.h"
 
 #include "drawing/DrawingRun.h"
+#include "drawing/PageMillimetres.h"
 #include "drawing/PlotTime.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@
 
 namespace ductora {
 namespace {
-
-// An HP-GL plotter unit is 0.025 mm.
-constexpr double MmPerPlotterUnit = 0.025;
-// The sheet on the console is an A4 sheet in landscape: 297 mm across its width.
-constexpr double SheetWidthMm = 297.0;
 
 // Whole milliseconds for a run of intervals in microseconds, each the difference of the
 // running total's whole milliseconds: the parts never lose or gain a millisecond against
@@ -87,12 +83,7 @@ PlotReport plotReport(const std::vector<PlotCommand>& commands, float scale, Dra
     if (std::isfinite(s) && s > 0.0)
         report.unitsPerPixel = 1.0 / s;
     report.mmOfPage = reading == DrawingReading::Hpgl;
-    if (report.mmOfPage) {
-        if (report.unitsPerPixel)
-            report.mmPerPixel = *report.unitsPerPixel * MmPerPlotterUnit;
-    } else if (start.BoardWidth > 0) {
-        report.mmPerPixel = SheetWidthMm / start.BoardWidth;
-    }
+    report.mmPerPixel = millimetresPerSheetPixel(reading, scale, start.BoardWidth);
     return report;
 }
 

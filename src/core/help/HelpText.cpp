@@ -38,6 +38,8 @@ const std::vector<OptionHelp>& options()
         {P::Render, s("no-jump"), {}, s("Quick jumps off: pen-up moves travel step by step.")},
         {P::Render, s("settings"), s("FILE.ini"), s("Take the preferences (switches, paper and pen colours) from this settings file.")},
         {P::Render, s("paced"), {}, s("Run at the machine's real pace instead of as fast as possible.")},
+        {P::Render, s("export"), s("OUT"), s("Write the drawing as vectors without running the machine: SVG or PDF (by OUT's extension) at the size of the page it was placed on, one path per pen in the pen's colour and width; or a PNG drawn from those paths.")},
+        {P::Render, s("size"), s("WxH"), s("With --export to a PNG, its size in pixels (the sheet's size, 792x559, when not given); the page is fitted into it.")},
         {P::Render, s("h,help"), {}, s("Print this help and exit.")},
         {P::Render, s("v,version"), {}, s("Print the version and exit.")},
     };

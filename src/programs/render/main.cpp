@@ -2,6 +2,7 @@
 // without a display, runs it on the same machine the window drives, writing the final sheet as
 // a BMP or PNG.
 
+#include "ExportOptions.h"
 #include "JsonText.h"
 #include "RenderHost.h"
 #include "ReportJson.h"
@@ -47,6 +48,7 @@ struct Options {
     std::optional<bool> jump;
     QString settingsFile;
     bool paced = false;
+    ExportRequest exportRequest;
     QString file;
     QString answer; // the help or the version, printed instead of a run
 };
@@ -98,6 +100,7 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     all += {help::option(Program::Render, QStringLiteral("help")),
             help::option(Program::Render, QStringLiteral("version"))};
     help::describeParser(parser, Program::Render, all);
+    addExportOptions(parser);
     if (!parser.parse(args))
         return parser.errorText();
     if (parser.isSet(QStringLiteral("help"))) {
@@ -108,6 +111,8 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
         o.answer = QStringLiteral("ductora-render %1\n").arg(QStringLiteral(DUCTORA_VERSION));
         return std::nullopt;
     }
+    if (const std::optional<QString> error = readExportOptions(parser, o.exportRequest))
+        return error;
 
     o.hpgl = parser.isSet(hpgl);
     o.noSprites = parser.isSet(noSprites);
@@ -251,6 +256,8 @@ int main(int argc, char** argv)
 
     if (o.commands)
         printCommands(loaded);
+    if (!writeExport(o.exportRequest, loaded, settings, QSize(boardWidth, boardHeight), &error))
+        return failure(error);
 
     // Reported before the run scales the list in place.
     const std::int32_t maxX = loaded.MaxX;

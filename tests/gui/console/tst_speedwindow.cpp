@@ -31,6 +31,7 @@ struct Run {
     QImage sheet;
     QString time;
     std::int64_t sleptMicros = 0;
+    QString leftAtStart; // the panel's time left as the run begins
 };
 
 Run plotTest(Console& c, bool finishEarly)
@@ -39,8 +40,13 @@ Run plotTest(Console& c, bool finishEarly)
     QTimer watch;
     watch.setInterval(0);
     std::int64_t finishedAt = -1;
+    QString leftAtStart;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!c.state().Drawing || finishedAt >= 0 || !finishEarly)
+        if (!c.state().Drawing)
+            return;
+        if (leftAtStart.isEmpty())
+            leftAtStart = c.get(QStringLiteral("ltime"))->toolTip();
+        if (finishedAt >= 0 || !finishEarly)
             return;
         // A few commands in, the operator presses Ctrl+F.
         if (++commandsSeen == 20) {
@@ -55,7 +61,7 @@ Run plotTest(Console& c, bool finishEarly)
     if (finishEarly && finishedAt < 0)
         qWarning("the run ended before Ctrl+F");
     return {c.machine().sheet().image(), c.text("ltime"),
-            c.clock.now - (finishedAt >= 0 ? finishedAt : start)};
+            c.clock.now - (finishedAt >= 0 ? finishedAt : start), leftAtStart};
 }
 
 // Chooses `speed` in Prefs and presses OK.
@@ -88,8 +94,9 @@ private slots:
         QVERIFY(whole.time != QStringLiteral("00:00:00"));
     }
 
-    // A speed chosen in Prefs: the run sleeps that much less, the choice is in state.ini and
-    // the next start reads it, and Ductora.ini keeps its fourteen lines.
+    // A speed chosen in Prefs: the run sleeps that much less and the time left says so, the
+    // choice is in state.ini and the next start reads it, and Ductora.ini keeps its fourteen
+    // lines.
     void speedChosenInPrefs_data()
     {
         QTest::addColumn<int>("speed");
@@ -118,6 +125,7 @@ private slots:
         const Run r = plotTest(c, false);
         QCOMPARE(r.sleptMicros / 1000, model);
         QCOMPARE(r.time, elapsedText(std::uint32_t(model)));
+        QCOMPARE(r.leftAtStart, timeLeftText(model));
 
         // The next start on the same folder runs at the speed chosen.
         MainWindow again(c.settings, c.drawing, c.folder.path());
