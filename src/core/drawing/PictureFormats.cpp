@@ -18,29 +18,45 @@ struct FormatName {
 const FormatName Formats[] = {
     {PictureFormat::Bmp, QStringLiteral(".bmp")},
     {PictureFormat::Png, QStringLiteral(".png")},
+    {PictureFormat::Svg, QStringLiteral(".svg")},
+    {PictureFormat::Pdf, QStringLiteral(".pdf")},
 };
 
 } // namespace
 
+bool isVectorFormat(PictureFormat format)
+{
+    return format == PictureFormat::Svg || format == PictureFormat::Pdf;
+}
+
 QStringList saveFilterTexts()
 {
     return {QStringLiteral("Bitmap file (*.bmp)"), QStringLiteral("PNG image (*.png)"),
+            QStringLiteral("SVG drawing (*.svg)"), QStringLiteral("PDF document (*.pdf)"),
             QStringLiteral("All files (*)")};
 }
 
 SaveFilter saveFilterOf(const QString& text)
 {
     const QStringList texts = saveFilterTexts();
-    if (text == texts[1])
-        return SaveFilter::Png;
-    if (text == texts[2])
-        return SaveFilter::AllFiles;
-    return SaveFilter::Bitmap;
+    const int at = int(texts.indexOf(text));
+    return at < 0 ? SaveFilter::Bitmap : static_cast<SaveFilter>(at);
 }
 
 QString extensionFor(SaveFilter filter)
 {
-    return filter == SaveFilter::Png ? QStringLiteral(".png") : QStringLiteral(".bmp");
+    switch (filter) {
+    case SaveFilter::Png:
+        return QStringLiteral(".png");
+    case SaveFilter::Svg:
+        return QStringLiteral(".svg");
+    case SaveFilter::Pdf:
+        return QStringLiteral(".pdf");
+    case SaveFilter::Bitmap:
+    case SaveFilter::AllFiles:
+        break;
+    }
+    return QStringLiteral(".bmp");
 }
 
 std::optional<PictureFormat> formatOfName(const QString& path)

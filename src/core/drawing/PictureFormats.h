@@ -10,13 +10,17 @@ namespace ductora {
 
 // The filters of the save dialog, in the order it offers them; the first is selected when it
 // opens.
-enum class SaveFilter { Bitmap, Png, AllFiles };
+enum class SaveFilter { Bitmap, Png, Svg, Pdf, AllFiles };
 
-// The formats Save writes the sheet in.
-enum class PictureFormat { Bmp, Png };
+// The formats Save writes: the sheet as a picture (BMP, PNG), or the drawing on it as vectors
+// (SVG, PDF).
+enum class PictureFormat { Bmp, Png, Svg, Pdf };
+
+// True for the formats that hold the drawing's vectors rather than the sheet's pixels.
+bool isVectorFormat(PictureFormat format);
 
 // The dialog's text of each filter, in that order: "Bitmap file (*.bmp)", "PNG image
-// (*.png)", "All files (*)".
+// (*.png)", "SVG drawing (*.svg)", "PDF document (*.pdf)", "All files (*)".
 QStringList saveFilterTexts();
 // The filter of a text from saveFilterTexts(); the first for any other text.
 SaveFilter saveFilterOf(const QString& text);
@@ -33,7 +37,7 @@ std::optional<PictureFormat> formatOfName(const QString& path);
 // the filter's extension ("notes.txt" gives "notes.txt.bmp"). Empty when no file is named.
 QString picturePathFor(const QString& chosen, SaveFilter filter);
 
-// Writes the image in the format its name asks for (BMP for any other name): the whole file or
+// Writes the image as a PNG when its name asks for one, else as a BMP: the whole file or
 // nothing. False with a message naming the file and the reason.
 bool writePicture(const QImage& image, const QString& path, QString* error);
 

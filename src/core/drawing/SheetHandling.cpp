@@ -61,6 +61,8 @@ void SheetHandler::eject()
 void SheetHandler::runStarted()
 {
     runActive_ = true;
+    const DrawingDocument& d = machine_.drawing();
+    plotted_ = Plotted{d.Commands, d.DrawScale, d.Reading};
 }
 
 void SheetHandler::runEnded()
@@ -107,12 +109,34 @@ void SheetHandler::slideOutAndBack()
     if (machine_.settings().SoundsEnabled)
         host.playCue(CueCarousel);
     machine_.ResetMachine();
+    plotted_.reset();
 }
 
 QString SheetHandler::proposedBitmapPath() const
 {
     return QDir(machine_.folders().bitmaps)
         .filePath(machine_.drawing().DrawingTitle + BitmapExtension);
+}
+
+bool SheetHandler::saveVectors(const QString& path)
+{
+    const QString title = QStringLiteral("Save the current image");
+    if (!plotted_ || !writeVectors_) {
+        questions_->reportError(
+            title, QStringLiteral("\"%1\" is not written: SVG and PDF hold the drawing itself, and "
+                                  "no drawing has been plotted on this sheet. BMP and PNG save "
+                                  "the sheet as it is.")
+                       .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    const MachineState& s = machine_.state();
+    QString error;
+    if (!writeVectors_(plotted_->commands, plotted_->scale, plotted_->reading, machine_.settings(),
+                       QSize(s.BoardWidth, s.BoardHeight), path, &error)) {
+        questions_->reportError(title, error);
+        return false;
+    }
+    return true;
 }
 
 bool SheetHandler::save()
@@ -128,8 +152,11 @@ bool SheetHandler::save()
     if (path != chosen->path && QFileInfo::exists(path) && !questions_->confirmReplace(path))
         return false;
 
-    QString error;
-    if (!writePicture(machine_.sheet().image(), path, &error)) {
+    const std::optional<PictureFormat> format = formatOfName(path);
+    if (format && isVectorFormat(*format)) {
+        if (!saveVectors(path))
+            return false;
+    } else if (QString error; !writePicture(machine_.sheet().image(), path, &error)) {
         questions_->reportError(QStringLiteral("Save the current image"), error);
         return false;
     }

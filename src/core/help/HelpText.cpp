@@ -108,9 +108,14 @@ const std::vector<HelpSection>& windowSections()
              {s("BMP"), s("Save's first format: the sheet as a 24-bit Windows bitmap, 792 x 559 "
                           "pixels, with the carriage and the pen holder where they stand.")},
              {s("PNG"), s("The same sheet, pixel for pixel, compressed without loss.")},
-             {s("Names"), s("The save dialog's filter decides the format; under \"All files\" the "
-                            "extension does. A name keeps an extension typed for a format Ductora "
-                            "writes (.bmp, .png); any other name gets .bmp.")},
+             {s("SVG, PDF"),
+              s("The drawing last plotted on the sheet as vectors, at the size of the page it was "
+                "placed on: one path per pen, in the pen's colour and width. ductora-render "
+                "--export writes the same, and a PNG of any size drawn from them.")},
+             {s("Names"),
+              s("The save dialog's filter decides the format; under \"All files\" the extension "
+                "does. A name keeps an extension typed for a format Ductora writes (.bmp, .png, "
+                ".svg, .pdf); any other name gets the filter's, .bmp under \"All files\".")},
          }},
         {s("Settings"),
          s("The preferences (quick jump, fast movement, sounds, paper and pen colours) are kept in "

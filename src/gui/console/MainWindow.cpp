@@ -7,6 +7,7 @@
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "drawing/SheetHandling.h"
+#include "export/DrawingExport.h"
 #include "help/HelpWindow.h"
 #include "machine/Jog.h"
 #include "preferences/OptionsDialog.h"
@@ -109,6 +110,7 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     windowQuestions_->keepOpenDialogIn(folders_.stateFile());
     questions_ = windowQuestions_.get();
     sheet_ = std::make_unique<SheetHandler>(*machine_, *questions_);
+    sheet_->setVectorWriter([](auto&&... drawing) { return exportDrawing(drawing...); });
     jog_ = std::make_unique<JogPad>(*machine_);
 
     buildSheetAndFrame();
