@@ -15,6 +15,8 @@ run_packages=(
   build-essential cmake ninja-build pkg-config git
   # Qt 6: widgets, images, sound
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
+  # the drawing as vectors: Qt's SVG writer
+  qt6-svg-dev
   # settings file reader
   libsimpleini-dev
   # fonts used by the console's small labels
@@ -36,6 +38,10 @@ test_packages=(
   libbenchmark-dev hyperfine hp2xx python3 time
   # checks of the installed menu entry and software-centre data
   desktop-file-utils appstream
+  # the manual pages rendered as a reader sees them
+  groff-base
+  # checks of the exported drawing: an XML parser for the SVG, a PDF renderer
+  libxml2-utils poppler-utils
 )
 
 package_packages=(

@@ -1,9 +1,15 @@
 // The cost of the machine's motion step, and how closely a paced move keeps its time.
 //   QT_QPA_PLATFORM=offscreen build/bench/machine/bench_motion
+//   (one drawing at each speed: build/bench/machine/bench_motion --benchmark_filter=RunAtSpeed)
 #include "MachineRig.h"
 #include "console/SheetView.h"
+#include "drawing/DrawingRun.h"
+#include "drawing/Loader.h"
+#include "drawing/PlotTime.h"
 
 #include <QApplication>
+
+#include <chrono>
 
 #include <benchmark/benchmark.h>
 
@@ -99,6 +105,53 @@ void PacedMove(benchmark::State& state)
     state.counters["sleep_ms"] = 300;
 }
 BENCHMARK(PacedMove)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// House plotted at each speed the operator may choose, on the real clock with the sheet
+// repainted: the run's wall time against the plot-time model's figure at that speed
+// (plotMs / speed). "over_ms" is what the run took beyond it.
+void RunAtSpeed(benchmark::State& state)
+{
+    const int speed = int(state.range(0));
+    DrawingDocument house;
+    if (!readDrawing(QStringLiteral(DRAWINGS_DIR "/House.plt"), "House", 792, 559, house,
+                     nullptr)) {
+        state.SkipWithError("House.plt cannot be read");
+        return;
+    }
+    std::int64_t modelMs = 0;
+    double wallMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ScreenHost host(true);
+        Settings settings;
+        settings.SoundsEnabled = false;
+        DrawingDocument drawing;
+        Machine machine{host, settings, drawing, testPictures(), QString()};
+        machine.setupGeometry(BoardLayout{792, 559, 16, 514, 66});
+        machine.ResetMachine();
+        host.view.setSheetImage(&machine.sheet().image());
+        machine.timeline().setSpeed(speed);
+        machine.drawing() = house;
+        modelMs = plotTimeMs(house.Commands, house.DrawScale, machine.state(), settings, speed);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        DrawIt(machine);
+        wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
+    }
+    state.counters["model_ms"] = double(modelMs);
+    state.counters["wall_ms"] = wallMs;
+    state.counters["over_ms"] = wallMs - double(modelMs);
+}
+BENCHMARK(RunAtSpeed)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 

@@ -18,8 +18,9 @@ public:
     // The open dialog's answer; empty: cancelled. Chosen under chosenFilter.
     std::optional<QString> chosen;
     OpenFilter chosenFilter = OpenFilter::Ductora;
-    // The save dialog's answer; empty: cancelled.
+    // The save dialog's answer; empty: cancelled. Chosen under saveFilter.
     std::optional<QString> bitmapName;
+    SaveFilter saveFilter = SaveFilter::Bitmap;
     bool replace = true;
     int previewAnswer = 1;
     std::function<int()> preview; // when set, answers the preview instead of previewAnswer
@@ -46,11 +47,13 @@ public:
             return std::nullopt;
         return ChosenDrawing{*chosen, chosenFilter};
     }
-    std::optional<QString> chooseBitmapToSave(const QString& proposedPath) override
+    std::optional<ChosenPicture> choosePictureToSave(const QString& proposedPath) override
     {
         asked << "save";
         proposedBitmap = proposedPath;
-        return bitmapName;
+        if (!bitmapName)
+            return std::nullopt;
+        return ChosenPicture{*bitmapName, saveFilter};
     }
     bool confirmReplace(const QString& path) override
     {

@@ -62,6 +62,7 @@ void DrawIt(Machine& machine)
                                             static_cast<float>(float(s.OriginY) - s.PenY)));
 
     const std::uint32_t start = host.tickCount();
+    const std::int64_t startMicros = host.clockMicros();
     const std::int64_t n = d.commandCount();
     for (std::int64_t i = 1; i <= n; ++i) {
         // The list can only shrink under us (an eject resets the machine); never read past it.
@@ -100,7 +101,10 @@ void DrawIt(Machine& machine)
         if (stopRequested(machine))
             break;
     }
-    const std::uint32_t elapsed = host.tickCount() - start; // modulo 2^32 by unsigned arithmetic
+    std::uint32_t elapsed = host.tickCount() - start; // modulo 2^32 by unsigned arithmetic
+    // Finished at once: the time the run would have taken at its pace.
+    if (machine.timeline().finishing())
+        elapsed = std::uint32_t((machine.timeline().pacedEndMicros() - startMicros) / 1000);
     host.showElapsed(elapsedText(elapsed));
 
     s.Drawing = false;

@@ -1,12 +1,19 @@
 #pragma once
 
 #include "drawing/OpenFilter.h"
+#include "drawing/PictureFormats.h"
 
 #include <QString>
 
 #include <optional>
 
 namespace ductora {
+
+// What the save dialog answered: the name and the filter it was chosen under.
+struct ChosenPicture {
+    QString path;
+    SaveFilter filter = SaveFilter::Bitmap;
+};
 
 // The questions the program asks the operator. The main window answers them with message
 // boxes and file dialogs; tests answer them directly.
@@ -18,8 +25,8 @@ public:
     virtual bool confirmContinueAnyway() = 0;
     // The open dialog for plot files: the file and its filter; empty when cancelled.
     virtual std::optional<ChosenDrawing> chooseDrawingToOpen(const QString& initialFolder) = 0;
-    // The save dialog for the sheet's bitmap; empty when cancelled.
-    virtual std::optional<QString> chooseBitmapToSave(const QString& proposedPath) = 0;
+    // The save dialog for the sheet's picture; empty when cancelled.
+    virtual std::optional<ChosenPicture> choosePictureToSave(const QString& proposedPath) = 0;
     // Asked before a file the operator did not see in the dialog is replaced.
     virtual bool confirmReplace(const QString& path) = 0;
     // A failure the operator can act on, in plain words.

@@ -1,15 +1,17 @@
 #include "drawing/PlotTime.h"
 
 #include "common/Rounding.h"
+#include "machine/MachineTimeline.h"
 #include "machine/MotionPlan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace ductora {
 
-PlotTimeModel::PlotTimeModel(const MachineState& start, const Settings& settings)
-    : s_(start), settings_(settings)
+PlotTimeModel::PlotTimeModel(const MachineState& start, const Settings& settings, int speed)
+    : s_(start), settings_(settings), speed_(std::max(speed, 1))
 {
     s_.StepDelay = 1;
     s_.Drawing = true;
@@ -41,18 +43,38 @@ void PlotTimeModel::move(std::int32_t x, std::int32_t y)
     const std::optional<MovePlan> plan = planMove(s_, settings_, x, y);
     if (!plan)
         return;
-    const std::int64_t stepMicros = std::int64_t(s_.StepDelay) * 1000;
+    const std::int64_t stepMicros = MachineTimeline::pacedMicros(s_.StepDelay, speed_);
+    const double fromX = s_.PenX;
+    const double fromY = s_.PenY;
+    const std::int64_t before = micros_;
     for (std::int32_t k = 1; k <= plan->steps; ++k) {
         micros_ += stepMicros;
         if (!advancePen(s_, *plan, k))
             break;
     }
+    const std::int64_t spent = micros_ - before;
+    if (fetching_ >= 0) {
+        tallies_[std::size_t(fetching_)].exchangeMicros += spent;
+        return;
+    }
+    PenTally& t = tallies_[std::size_t(s_.CurrentPen)];
+    const double length = std::hypot(double(s_.PenX) - fromX, double(s_.PenY) - fromY);
+    if (s_.PenIsDown) {
+        t.downLength += length;
+        t.drawMicros += spent;
+    } else {
+        t.upLength += length;
+        t.travelMicros += spent;
+    }
 }
 
 void PlotTimeModel::raise()
 {
-    if (s_.CurrentPen != 0)
-        s_.PenIsDown = false;
+    if (s_.CurrentPen == 0)
+        return;
+    if (s_.PenIsDown)
+        ++tallies_[std::size_t(s_.CurrentPen)].lifts;
+    s_.PenIsDown = false;
 }
 
 void PlotTimeModel::lower()
@@ -72,8 +94,10 @@ void PlotTimeModel::changePen(std::int32_t pen)
     const std::int32_t savedStepDelay = s_.StepDelay;
     const bool resumePenDown = s_.PenIsDown;
     s_.StepDelay = 1;
+    ++tallies_[std::size_t(pen)].exchanges;
 
     raise();
+    fetching_ = pen;
     move(s_.StorageX, s_.StorageY);
     s_.StepDelay = SlowStepDelay;
     move(s_.StorageX - ParkingOffset, s_.StorageY);
@@ -81,12 +105,16 @@ void PlotTimeModel::changePen(std::int32_t pen)
     int turns = pen - s_.CurrentPen;
     if (turns < 0)
         turns += PenCount;
-    micros_ += std::int64_t(turns) * CarouselPauseMs * 1000;
+    const std::int64_t pauses =
+        std::int64_t(turns) * MachineTimeline::pacedMicros(CarouselPauseMs, speed_);
+    micros_ += pauses;
+    tallies_[std::size_t(pen)].exchangeMicros += pauses;
 
     move(s_.StorageX, s_.StorageY);
     s_.CurrentPen = pen;
     s_.StepDelay = 1;
     move(resumeX, resumeY);
+    fetching_ = -1;
     if (resumePenDown != s_.PenIsDown) {
         if (resumePenDown)
             lower();
@@ -97,20 +125,21 @@ void PlotTimeModel::changePen(std::int32_t pen)
 }
 
 std::int64_t plotTimeMs(const std::vector<PlotCommand>& commands, float scale,
-                        const MachineState& start, const Settings& settings)
+                        const MachineState& start, const Settings& settings, int speed)
 {
-    PlotTimeModel model(start, settings);
+    PlotTimeModel model(start, settings, speed);
     for (const PlotCommand& c : commands)
         model.execute(c, scale);
     return model.elapsedMicros() / 1000;
 }
 
 std::vector<std::int64_t> plotTimeline(const std::vector<PlotCommand>& commands, float scale,
-                                       const MachineState& start, const Settings& settings)
+                                       const MachineState& start, const Settings& settings,
+                                       int speed)
 {
     std::vector<std::int64_t> ends;
     ends.reserve(commands.size());
-    PlotTimeModel model(start, settings);
+    PlotTimeModel model(start, settings, speed);
     for (const PlotCommand& c : commands) {
         model.execute(c, scale);
         ends.push_back(model.elapsedMicros() / 1000);
@@ -119,9 +148,9 @@ std::vector<std::int64_t> plotTimeline(const std::vector<PlotCommand>& commands,
 }
 
 void RunClock::start(const std::vector<PlotCommand>& commands, float scale, const MachineState& s,
-                     const Settings& settings, std::uint32_t tick)
+                     const Settings& settings, std::uint32_t tick, int speed)
 {
-    ends_ = plotTimeline(commands, scale, s, settings);
+    ends_ = plotTimeline(commands, scale, s, settings, speed);
     running_ = true;
     startTick_ = tick;
     commandTick_ = tick;

@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "machine/MachineState.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,18 +15,35 @@ namespace ductora {
 // every position the carousel turns through pauses it. Starting from the machine as it
 // stands (pen position, mounted pen, the switches), it follows the run command by command,
 // pen exchanges included, so its figure is the run's elapsed time on a machine that keeps
-// its pace.
+// its pace. A speed above 1 divides every sleep, as the machine's timeline does.
+//
+// On the way it keeps a tally for each pen (0 for moves made before a pen was mounted):
+// how far it travels with the pen down and up, in sheet pixels, how often the pen is lifted
+// and fetched, and how the time splits into drawing, travel and exchanges. An exchange
+// counts for the pen it fetches.
 class PlotTimeModel {
 public:
+    struct PenTally {
+        double downLength = 0; // sheet pixels
+        double upLength = 0;
+        std::int64_t lifts = 0;
+        std::int64_t exchanges = 0;
+        std::int64_t drawMicros = 0;
+        std::int64_t travelMicros = 0;
+        std::int64_t exchangeMicros = 0;
+    };
+
     // The machine as a run finds it; the run's own settings (StepDelay 1, Drawing) are
     // applied here.
-    PlotTimeModel(const MachineState& start, const Settings& settings);
+    PlotTimeModel(const MachineState& start, const Settings& settings, int speed = 1);
 
     // One command of the run, its coordinates scaled by `scale` as the run scales them.
     void execute(const PlotCommand& c, float scale);
 
     std::int64_t elapsedMicros() const { return micros_; }
     const MachineState& state() const { return s_; }
+    // Indexed by pen, 0 to PenCount.
+    const std::array<PenTally, PenCount + 1>& tallies() const { return tallies_; }
 
 private:
     void move(std::int32_t x, std::int32_t y);
@@ -35,16 +53,20 @@ private:
 
     MachineState s_;
     Settings settings_;
+    int speed_ = 1;
     std::int64_t micros_ = 0;
+    std::array<PenTally, PenCount + 1> tallies_{};
+    std::int32_t fetching_ = -1; // the pen an exchange under way fetches; -1 outside one
 };
 
 // The whole run, in milliseconds.
 std::int64_t plotTimeMs(const std::vector<PlotCommand>& commands, float scale,
-                        const MachineState& start, const Settings& settings);
+                        const MachineState& start, const Settings& settings, int speed = 1);
 
 // The milliseconds from the run's start to the end of each command, in list order.
 std::vector<std::int64_t> plotTimeline(const std::vector<PlotCommand>& commands, float scale,
-                                       const MachineState& start, const Settings& settings);
+                                       const MachineState& start, const Settings& settings,
+                                       int speed = 1);
 
 // Where a run stands against the model, for the console's clock: the time since the run
 // began, and the time left at the machine's pace, from the command being executed and the
@@ -53,7 +75,7 @@ std::vector<std::int64_t> plotTimeline(const std::vector<PlotCommand>& commands,
 class RunClock {
 public:
     void start(const std::vector<PlotCommand>& commands, float scale, const MachineState& s,
-               const Settings& settings, std::uint32_t tick);
+               const Settings& settings, std::uint32_t tick, int speed = 1);
     void stop() { running_ = false; }
     bool running() const { return running_; }
 

@@ -1,7 +1,7 @@
 #include "drawing/SheetHandling.h"
 
-#include "drawing/BitmapWriter.h"
 #include "drawing/Loader.h"
+#include "drawing/PictureFormats.h"
 #include "machine/Machine.h"
 
 #include <QDir>
@@ -61,6 +61,8 @@ void SheetHandler::eject()
 void SheetHandler::runStarted()
 {
     runActive_ = true;
+    const DrawingDocument& d = machine_.drawing();
+    plotted_ = Plotted{d.Commands, d.DrawScale, d.Reading};
 }
 
 void SheetHandler::runEnded()
@@ -107,6 +109,7 @@ void SheetHandler::slideOutAndBack()
     if (machine_.settings().SoundsEnabled)
         host.playCue(CueCarousel);
     machine_.ResetMachine();
+    plotted_.reset();
 }
 
 QString SheetHandler::proposedBitmapPath() const
@@ -115,31 +118,45 @@ QString SheetHandler::proposedBitmapPath() const
         .filePath(machine_.drawing().DrawingTitle + BitmapExtension);
 }
 
-QString SheetHandler::bitmapPathFor(const QString& chosen)
+bool SheetHandler::saveVectors(const QString& path)
 {
-    const QString name = QFileInfo(chosen).fileName();
-    if (name.isEmpty())
-        return {};
-    // ".bmp" alone is no name with an extension.
-    if (name.size() > BitmapExtension.size() && name.endsWith(BitmapExtension, Qt::CaseInsensitive))
-        return chosen;
-    return chosen + BitmapExtension;
+    const QString title = QStringLiteral("Save the current image");
+    if (!plotted_ || !writeVectors_) {
+        questions_->reportError(
+            title, QStringLiteral("\"%1\" is not written: SVG and PDF hold the drawing itself, and "
+                                  "no drawing has been plotted on this sheet. BMP and PNG save "
+                                  "the sheet as it is.")
+                       .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    const MachineState& s = machine_.state();
+    QString error;
+    if (!writeVectors_(plotted_->commands, plotted_->scale, plotted_->reading, machine_.settings(),
+                       QSize(s.BoardWidth, s.BoardHeight), path, &error)) {
+        questions_->reportError(title, error);
+        return false;
+    }
+    return true;
 }
 
 bool SheetHandler::save()
 {
-    const std::optional<QString> chosen = questions_->chooseBitmapToSave(proposedBitmapPath());
+    const std::optional<ChosenPicture> chosen =
+        questions_->choosePictureToSave(proposedBitmapPath());
     if (!chosen)
         return false;
-    const QString path = bitmapPathFor(*chosen);
+    const QString path = picturePathFor(chosen->path, chosen->filter);
     if (path.isEmpty())
         return false;
     // The dialog asked about the name it showed; the extension added here names another file.
-    if (path != *chosen && QFileInfo::exists(path) && !questions_->confirmReplace(path))
+    if (path != chosen->path && QFileInfo::exists(path) && !questions_->confirmReplace(path))
         return false;
 
-    QString error;
-    if (!writeBitmap(machine_.sheet().image(), path, &error)) {
+    const std::optional<PictureFormat> format = formatOfName(path);
+    if (format && isVectorFormat(*format)) {
+        if (!saveVectors(path))
+            return false;
+    } else if (QString error; !writePicture(machine_.sheet().image(), path, &error)) {
         questions_->reportError(QStringLiteral("Save the current image"), error);
         return false;
     }

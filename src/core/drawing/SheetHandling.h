@@ -2,7 +2,14 @@
 
 #include "drawing/OperatorQuestions.h"
 
+#include "common/DrawingDocument.h"
+#include "common/Settings.h"
+
+#include <QSize>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 namespace ductora {
 
@@ -27,8 +34,16 @@ public:
     // own runs inside it; every eject moves the sheet out and back by the same amount.
     void eject();
 
-    // A click on Save: the save dialog, then the sheet as a 24-bit BMP file. True when the
-    // file was written.
+    // Writes a drawing as vectors (SVG or PDF, by the name's extension): its commands as read,
+    // the scale it was plotted at, its reading, the preferences and the sheet's size.
+    using VectorWriter = std::function<bool(const std::vector<PlotCommand>&, float, DrawingReading,
+                                            const Settings&, QSize, const QString&, QString*)>;
+    // Without one, Save offers the vector formats but says it cannot write them.
+    void setVectorWriter(VectorWriter writer) { writeVectors_ = std::move(writer); }
+
+    // A click on Save: the save dialog, then the sheet as a 24-bit BMP file or a PNG file, or
+    // the drawing last plotted on it as SVG or PDF, as the name or the dialog's filter asks.
+    // True when the file was written.
     bool save();
 
     // A drawing run has begun; an eject clicked before runEnded() waits for the run's end,
@@ -47,10 +62,6 @@ public:
     // in the user's pictures folder for an installed program.
     QString proposedBitmapPath() const;
 
-    // The file Save writes for the name chosen in the dialog: the name as chosen, with ".bmp"
-    // added unless it already ends so, in any letter case. Empty when no file is named.
-    static QString bitmapPathFor(const QString& chosen);
-
 private:
     // The slide out, the clear, the pause, the slide back and the reset.
     void slideOutAndBack();
@@ -58,8 +69,19 @@ private:
     bool slide(int dx);
     bool ending() const;
 
+    bool saveVectors(const QString& path);
+
     Machine& machine_;
     OperatorQuestions* questions_;
+    VectorWriter writeVectors_;
+    // The drawing as the last run was handed it, before the run scaled its list in place;
+    // cleared with the sheet.
+    struct Plotted {
+        std::vector<PlotCommand> commands;
+        float scale = 1;
+        DrawingReading reading = DrawingReading::Dialect;
+    };
+    std::optional<Plotted> plotted_;
     int slidesGoing_ = 0; // more than one when an eject runs inside another's slide
     bool runActive_ = false;
     bool ejectPending_ = false;

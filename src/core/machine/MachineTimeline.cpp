@@ -6,34 +6,48 @@ namespace ductora {
 
 MachineTimeline::Action::Action(MachineTimeline& timeline) : timeline_(timeline)
 {
-    if (timeline_.depth_++ == 0)
+    if (timeline_.depth_++ == 0) {
         timeline_.deadline_ = timeline_.host_.clockMicros();
+        timeline_.finishing_ = false; // a request left from before belongs to no action
+    }
 }
 
 MachineTimeline::Action::~Action()
 {
-    --timeline_.depth_;
+    if (--timeline_.depth_ == 0)
+        timeline_.finishing_ = false;
 }
 
 std::int64_t MachineTimeline::advance(int ms)
 {
     const std::int64_t now = host_.clockMicros();
-    // A sleep outside any action is a timeline of its own.
-    if (depth_ == 0 || now - deadline_ > FarBehindMicros)
+    // A sleep outside any action is a timeline of its own. Finishing, the deadline runs
+    // ahead of the clock on purpose.
+    if (depth_ == 0 || (now - deadline_ > FarBehindMicros && !finishing_))
         deadline_ = now;
     if (ms > 0)
-        deadline_ += std::int64_t(ms) * 1000;
+        deadline_ += pacedMicros(ms, speed_);
     return deadline_;
+}
+
+std::int64_t MachineTimeline::pacedEndMicros()
+{
+    const std::int64_t now = host_.clockMicros();
+    return depth_ > 0 && deadline_ > now ? deadline_ : now;
 }
 
 void MachineTimeline::sleep(int ms)
 {
-    host_.sleepUntilMicros(advance(ms));
+    const std::int64_t deadline = advance(ms);
+    if (!finishing_)
+        host_.sleepUntilMicros(deadline);
 }
 
 void MachineTimeline::pause(int ms)
 {
-    host_.waitUntilMicros(advance(ms));
+    const std::int64_t deadline = advance(ms);
+    if (!finishing_)
+        host_.waitUntilMicros(deadline);
 }
 
 } // namespace ductora

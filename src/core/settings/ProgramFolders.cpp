@@ -1,6 +1,7 @@
 #include "settings/ProgramFolders.h"
 
 #include "settings/SettingsFile.h"
+#include "settings/StateFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,6 +65,11 @@ bool ProgramFolders::makeSettingsFolder() const
     if (settingsFile.isEmpty())
         return false;
     return QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+}
+
+QString ProgramFolders::stateFile() const
+{
+    return StatePath(settingsFile);
 }
 
 } // namespace ductora

@@ -29,6 +29,9 @@ struct ProgramFolders {
     // The folder the settings file goes into, made when an installed program has none yet.
     // False when it cannot be made (the write then fails quietly, as any settings write).
     bool makeSettingsFolder() const;
+
+    // Ductora's own state file (state.ini) beside the settings file; empty with it.
+    QString stateFile() const;
 };
 
 } // namespace ductora

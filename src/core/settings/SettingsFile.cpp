@@ -259,18 +259,25 @@ struct Edit {
 };
 
 // Applies the edits to the file in memory, then replaces the file whole: a temporary file
-// beside it is renamed over it. Nothing is reported on failure.
-void applyEdits(const std::vector<Edit>& edits, const QString& path)
+// beside it is renamed over it. False on failure, with the reason in `error` when asked.
+bool applyEdits(const std::vector<Edit>& edits, const QString& path, QString* error = nullptr)
 {
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("there is no folder to keep it in"));
     QByteArray original;
     QFile existing(path);
     if (existing.exists()) {
         // A file that cannot be read is left alone rather than replaced by a partial one.
         if (!existing.open(QIODevice::ReadOnly))
-            return;
+            return fail(existing.errorString());
         original = existing.readAll();
         if (existing.error() != QFileDevice::NoError)
-            return;
+            return fail(existing.errorString());
         existing.close();
     }
     IniText text(std::string_view(original.constData(), static_cast<std::size_t>(original.size())));
@@ -282,18 +289,21 @@ void applyEdits(const std::vector<Edit>& edits, const QString& path)
         }
     }
     if (!any)
-        return;
+        return true;
     const std::string out = text.bytes();
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return;
+        return fail(file.errorString());
     if (file.write(out.data(), static_cast<qint64>(out.size())) !=
         static_cast<qint64>(out.size())) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return;
+        return fail(reason);
     }
-    file.commit();
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }
 
 std::string penKey(int pen)
@@ -368,7 +378,7 @@ void LoadSettings(Settings& settings, const QString& iniPath)
         settings.PenColors[pen] = readColor(ini, "COLORS", penKey(pen), DefaultPenColors[pen]);
 }
 
-void SaveSettings(const Settings& settings, const QString& iniPath)
+bool SaveSettings(const Settings& settings, const QString& iniPath, QString* error)
 {
     auto boolText = [](bool b) { return std::string(b ? "True" : "False"); };
     // The same twelve writes, in order, as one replacement of the file.
@@ -380,7 +390,7 @@ void SaveSettings(const Settings& settings, const QString& iniPath)
     };
     for (int pen = 1; pen <= PenCount; ++pen)
         edits.push_back({"COLORS", penKey(pen), colorToHexText(settings.PenColors[pen])});
-    applyEdits(edits, iniPath);
+    return applyEdits(edits, iniPath, error);
 }
 
 } // namespace ductora

@@ -29,8 +29,9 @@ void WriteIniString(std::string_view section, std::string_view key, std::string_
 
 // The twelve entries of sections GENERAL and COLORS. Reading never fails: an entry that is
 // missing, empty or not a boolean/colour where one is expected gives its factory value.
-// Saving makes the twelve writes in order and replaces the file once.
+// Saving makes the twelve writes in order and replaces the file once; unlike a single
+// WriteIniString it says when the file could not be written, with the reason in `error`.
 void LoadSettings(Settings& settings, const QString& iniPath);
-void SaveSettings(const Settings& settings, const QString& iniPath);
+bool SaveSettings(const Settings& settings, const QString& iniPath, QString* error = nullptr);
 
 } // namespace ductora

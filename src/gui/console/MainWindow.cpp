@@ -7,6 +7,8 @@
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "drawing/SheetHandling.h"
+#include "export/DrawingExport.h"
+#include "help/HelpWindow.h"
 #include "machine/Jog.h"
 #include "preferences/OptionsDialog.h"
 #include "preview/PreviewDialog.h"
@@ -101,10 +103,14 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
 
     factoryPictures_ = MachinePictures::fromResources();
     machine_ = std::make_unique<Machine>(*this, settings_, drawing_, factoryPictures_, folders_);
+    LoadState(state_, folders_.stateFile());
+    machine_->timeline().setSpeed(state_.Speed);
     windowQuestions_ =
         std::make_unique<WindowQuestions>(*this, [this] { return previewLoadedDrawing(); });
+    windowQuestions_->keepOpenDialogIn(folders_.stateFile());
     questions_ = windowQuestions_.get();
     sheet_ = std::make_unique<SheetHandler>(*machine_, *questions_);
+    sheet_->setVectorWriter([](auto&&... drawing) { return exportDrawing(drawing...); });
     jog_ = std::make_unique<JogPad>(*machine_);
 
     buildSheetAndFrame();
@@ -115,6 +121,10 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     buildCommandButtons();
     buildPenSelector();
     buildShortcuts();
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    helpKey->setObjectName(QStringLiteral("helpKey"));
+    connect(helpKey, &QShortcut::activated, this,
+            [this] { showHelpWindow(this, folders_.settingsFile); });
     setAcceptDrops(true);
 
     jogTimer_ = new QTimer(this);
@@ -412,6 +422,14 @@ void MainWindow::buildShortcuts()
         k.button->setToolTip(QStringLiteral("%1 (%2)").arg(
             k.button->toolTip().trimmed(), k.key.toString(QKeySequence::NativeText)));
     }
+    // Finish now: the rest of the run without waiting; the panel then shows the time the run
+    // would have taken.
+    auto* finish = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    finish->setObjectName(QStringLiteral("finishNowKey"));
+    connect(finish, &QShortcut::activated, this, [this] {
+        if (machine_->state().Drawing)
+            machine_->timeline().finishNow();
+    });
 }
 
 void MainWindow::runLoadSequence()
@@ -533,7 +551,7 @@ int MainWindow::previewLoadedDrawing()
 {
     return showPreview(
         drawing_, settings_, board_->size(), [this] { colourPenButtons(); }, this,
-        &machine_->state());
+        &machine_->state(), machine_->timeline().speed());
 }
 
 void MainWindow::ejectSheet()
@@ -555,15 +573,36 @@ void MainWindow::editPreferences()
     // OK also keeps the preferences: closing the window by its close box afterwards
     // writes nothing, and they would be lost.
     if (showOptionsDialog(
-            settings_, [this] { colourPenButtons(); }, this) == 1 &&
-        !shuttingDown_)
+            settings_, [this] { colourPenButtons(); }, this, {}, &state_.Speed,
+            !audio_.findOutput()) == 1 &&
+        !shuttingDown_) {
         keepSettings();
+        machine_->timeline().setSpeed(state_.Speed);
+        // Read afresh: the open dialog keeps its folder and filter in the same file.
+        ProgramState kept;
+        LoadState(kept, folders_.stateFile());
+        kept.Speed = state_.Speed;
+        SaveState(kept, folders_.stateFile());
+    }
 }
 
 void MainWindow::keepSettings()
 {
     folders_.makeSettingsFolder();
-    SaveSettings(settings_, folders_.settingsFile);
+    QString reason;
+    if (SaveSettings(settings_, folders_.settingsFile, &reason)) {
+        settingsFailureReported_ = false;
+        return;
+    }
+    // Said once: a folder that refuses the file refuses it again at Power OFF.
+    if (settingsFailureReported_)
+        return;
+    settingsFailureReported_ = true;
+    questions_->reportError(
+        QStringLiteral("Settings not kept"),
+        QStringLiteral("The settings file \"%1\" cannot be written: %2.\nThe preferences hold "
+                       "until the program ends.")
+            .arg(QDir::toNativeSeparators(folders_.settingsFile), reason));
 }
 
 void MainWindow::turnOff()
@@ -773,7 +812,7 @@ void MainWindow::showElapsed(const QString& text)
 void MainWindow::drawingRunStarted()
 {
     runClock_.start(drawing_.Commands, drawing_.DrawScale, machine_->state(), settings_,
-                    tickCount());
+                    tickCount(), machine_->timeline().speed());
     shownSecond_ = -1;
     sheet_->runStarted();
     btnStart_->setEnabled(false); // the list a run reads is never replaced under it

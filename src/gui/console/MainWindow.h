@@ -8,6 +8,7 @@
 #include "machine/MachineClock.h"
 #include "machine/MachineHost.h"
 #include "settings/ProgramFolders.h"
+#include "settings/StateFile.h"
 #include "sound/AudioOutput.h"
 
 #include <QWidget>
@@ -45,6 +46,7 @@ public:
 
     Machine& machine() { return *machine_; }
     Settings& settings() { return settings_; }
+    const ProgramState& programState() const { return state_; }
     DrawingDocument& drawing() { return drawing_; }
     const ProgramFolders& folders() const { return folders_; }
     AudioOutput& audio() { return audio_; }
@@ -180,6 +182,10 @@ private:
     bool shuttingDown_ = false;
     bool shutDownSent_ = false;
     bool placed_ = false;
+    bool settingsFailureReported_ = false; // until a write succeeds again
+
+    // Ductora's own state (state.ini): read when the window is made, written when it changes.
+    ProgramState state_;
 };
 
 } // namespace ductora

@@ -1,5 +1,7 @@
 #include "console/WindowQuestions.h"
 
+#include "settings/StateFile.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -22,37 +24,69 @@ bool WindowQuestions::confirmContinueAnyway()
                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+void WindowQuestions::keepOpenDialogIn(const QString& stateFile)
+{
+    stateFile_ = stateFile;
+    stateRead_ = false;
+}
+
 std::optional<ChosenDrawing> WindowQuestions::chooseDrawingToOpen(const QString& initialFolder)
 {
-    // The dialog starts where the operator last found a drawing, for as long as the program
-    // runs. Name filters match without regard to case, so "*.plt" also offers the test
-    // drawing's ".PLT". The first filter is selected; the one chosen decides the reading.
-    QFileDialog dialog(&window_, QString(),
-                       lastOpenFolder_.isEmpty() ? initialFolder : lastOpenFolder_);
+    const QStringList filters = openFilterTexts();
+    if (!stateRead_ && !stateFile_.isEmpty()) {
+        ProgramState kept;
+        LoadState(kept, stateFile_);
+        lastOpenFolder_ = kept.OpenFolder;
+        lastOpenFilter_ = kept.OpenFilter;
+    }
+    stateRead_ = true;
+    // The dialog starts where the operator last found a drawing, under the filter it was
+    // found with; a folder since removed, or a filter this program does not offer, gives way
+    // to the drawings folder and the first filter. Name filters match without regard to case,
+    // so "*.plt" also offers the test drawing's ".PLT". The filter chosen decides the reading.
+    const bool folderKept = !lastOpenFolder_.isEmpty() && QFileInfo(lastOpenFolder_).isDir();
+    QFileDialog dialog(&window_, QString(), folderKept ? lastOpenFolder_ : initialFolder);
     dialog.setObjectName(QStringLiteral("openDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = openFilterTexts();
     dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.constFirst());
+    dialog.selectNameFilter(filters.contains(lastOpenFilter_) ? lastOpenFilter_
+                                                              : filters.constFirst());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty())
         return std::nullopt;
     lastOpenFolder_ = QFileInfo(path).absolutePath();
-    return ChosenDrawing{path, openFilterOf(dialog.selectedNameFilter())};
+    lastOpenFilter_ = dialog.selectedNameFilter();
+    if (!stateFile_.isEmpty()) {
+        // Read afresh, so that what else the file keeps (the speed) stays as it is now. A
+        // state that cannot be written costs only the dialog's place at the next start.
+        ProgramState kept;
+        LoadState(kept, stateFile_);
+        kept.OpenFolder = lastOpenFolder_;
+        kept.OpenFilter = lastOpenFilter_;
+        QDir().mkpath(QFileInfo(stateFile_).absolutePath());
+        SaveState(kept, stateFile_);
+    }
+    return ChosenDrawing{path, openFilterOf(lastOpenFilter_)};
 }
 
-std::optional<QString> WindowQuestions::chooseBitmapToSave(const QString& proposedPath)
+std::optional<ChosenPicture> WindowQuestions::choosePictureToSave(const QString& proposedPath)
 {
-    QFileDialog dialog(&window_, QString(), proposedPath, QStringLiteral("Bitmap file (*.bmp)"));
+    QFileDialog dialog(&window_, QString(), proposedPath);
+    dialog.setObjectName(QStringLiteral("saveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    const QStringList filters = saveFilterTexts();
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.constFirst());
+    // No default suffix: the extension of the filter chosen is added by the rule of Save's
+    // names, which also asks before it replaces a file the dialog did not show.
     dialog.selectFile(proposedPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return ChosenPicture{dialog.selectedFiles().constFirst(),
+                         saveFilterOf(dialog.selectedNameFilter())};
 }
 
 bool WindowQuestions::confirmReplace(const QString& path)

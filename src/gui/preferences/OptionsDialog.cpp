@@ -4,8 +4,11 @@
 #include "widgets/FramePanel.h"
 #include "widgets/Look.h"
 
+#include "settings/StateFile.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -97,6 +100,21 @@ void OptionsDialog::buildSimulationPanel()
     optFast_->setText(QStringLiteral("Faster drawing on large movements (lower quality)"));
     optSound_ = place<QCheckBox>(frame, QStringLiteral("optSound"), 10, 62, 253, 19);
     optSound_->setText(QStringLiteral("Sounds enabled"));
+    // Beside the option's text, in the room its box leaves.
+    lblNoAudio_ = placeLabel(frame, QStringLiteral("lblNoAudio"),
+                             QStringLiteral("(no audio output)"), 140, 64, 123, 17);
+    lblNoAudio_->setVisible(false);
+    lblNoAudio_->setToolTip(
+        QStringLiteral("No sound device was found: the cues stay silent in this run."));
+
+    // How fast the machine runs: its own pace, or a multiple of it.
+    placeLabel(frame, QStringLiteral("lSpeed"), QStringLiteral("Speed"), 10, 88, 40, 17);
+    cboSpeed_ = place<QComboBox>(frame, QStringLiteral("cboSpeed"), 52, 85, 150, 21);
+    for (const int speed : SpeedChoices)
+        cboSpeed_->addItem(speed == 1 ? QStringLiteral("the machine's pace")
+                                      : QStringLiteral("%1 times as fast").arg(speed),
+                           speed);
+    cboSpeed_->setToolTip(QStringLiteral("Every wait of the machine is shortened by this much"));
 
     auto* paper = swatch(frame, QStringLiteral("lpsCol"), 6, 110);
     paper->setToolTip(QStringLiteral("Drawing background color"));
@@ -105,6 +123,13 @@ void OptionsDialog::buildSimulationPanel()
     lpsCol_ = paper;
     placeLabel(frame, QStringLiteral("Label1"), QStringLiteral("Default papersheet color"), 30, 112,
                123, 17);
+}
+
+void OptionsDialog::setSpeed(int* speed)
+{
+    speed_ = speed;
+    const int index = speed ? cboSpeed_->findData(*speed) : 0;
+    cboSpeed_->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 void OptionsDialog::buildPenPanel()
@@ -193,6 +218,8 @@ void OptionsDialog::commit()
     settings_.QuickJump = optJump_->isChecked();
     settings_.FastMovement = optFast_->isChecked();
     settings_.SoundsEnabled = optSound_->isChecked();
+    if (speed_)
+        *speed_ = cboSpeed_->currentData().toInt();
 }
 
 void OptionsDialog::done(int r)
@@ -212,10 +239,19 @@ void OptionsDialog::showEvent(QShowEvent* event)
     }
 }
 
+void OptionsDialog::showAudioMissing(bool missing)
+{
+    lblNoAudio_->setVisible(missing);
+    // The option's box now ends where the words begin.
+    optSound_->resize(missing ? lblNoAudio_->x() - optSound_->x() - 2 : 253, optSound_->height());
+}
+
 int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
-                      QWidget* parent, ColorChooser chooser)
+                      QWidget* parent, ColorChooser chooser, int* speed, bool audioMissing)
 {
     OptionsDialog dialog(settings, recolourPenButtons, parent, std::move(chooser));
+    dialog.setSpeed(speed);
+    dialog.showAudioMissing(audioMissing);
     dialog.exec();
     return dialog.dialogResult();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -35,6 +36,12 @@ public:
     // 0 while open, 1 after OK, -1 after Cancel, Esc or the close box.
     int dialogResult() const { return dialogResult_; }
 
+    // Says beside the sounds option that there is no audio output to hear them on.
+    void showAudioMissing(bool missing);
+    // The machine's pace multiplied by *speed (one of SpeedChoices) is edited too and
+    // committed on OK; without it the choice shows the machine's pace and is not kept.
+    void setSpeed(int* speed);
+
     void done(int r) override;
 
 protected:
@@ -51,6 +58,7 @@ private:
     QColor ask(const QColor& initial);
 
     Settings& settings_;
+    int* speed_ = nullptr;
     std::function<void()> recolourPenButtons_;
     ColorChooser chooser_;
 
@@ -61,6 +69,8 @@ private:
     QCheckBox* optJump_ = nullptr;
     QCheckBox* optFast_ = nullptr;
     QCheckBox* optSound_ = nullptr;
+    QLabel* lblNoAudio_ = nullptr;
+    QComboBox* cboSpeed_ = nullptr;
     QLabel* lpsCol_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
@@ -69,8 +79,10 @@ private:
 };
 
 // Opens frmOptions modally over `parent` and waits for its answer: 1 for OK, -1 otherwise.
-// On OK the settings hold the new values and recolourPenButtons has been called.
+// On OK the settings (and *speed, when given) hold the new values and recolourPenButtons has
+// been called. audioMissing: the run has no audio output, said beside the sounds option.
 int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
-                      QWidget* parent = nullptr, ColorChooser chooser = {});
+                      QWidget* parent = nullptr, ColorChooser chooser = {}, int* speed = nullptr,
+                      bool audioMissing = false);
 
 } // namespace ductora

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace ductora {
 
@@ -78,9 +81,27 @@ void PenSelectionDialog::reject()
     done(ColorChoice);
 }
 
-int choosePen(const PenTable<Color>& penColors, QWidget* parent)
+void placeBeside(QWidget* dialog, const QWidget* button)
+{
+    const QRect at = button->rect().translated(button->mapToGlobal(QPoint(0, 0)));
+    QRect client(at.topRight() + QPoint(4, 0), dialog->size());
+    // Kept on the button's screen: to its left when the right side has no room.
+    if (const QScreen* screen = button->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (client.right() > area.right())
+            client.moveRight(at.left() - 4);
+        client.moveTop(std::clamp(client.top(), area.top(),
+                                  std::max(area.top(), area.bottom() - client.height())));
+        client.moveLeft(std::max(client.left(), area.left()));
+    }
+    dialog->setGeometry(client);
+}
+
+int choosePen(const PenTable<Color>& penColors, QWidget* parent, const QWidget* beside)
 {
     QPointer<PenSelectionDialog> dialog = new PenSelectionDialog(penColors, parent);
+    if (beside)
+        placeBeside(dialog, beside);
     const int result = dialog->exec();
     if (!dialog)
         return -1;

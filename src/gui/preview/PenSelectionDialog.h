@@ -37,7 +37,12 @@ private:
     QButtonGroup* group_ = nullptr;
 };
 
-// Shows frmColSel modally over `parent` and returns its ColorChoice (-1 or 1 to 8).
-int choosePen(const PenTable<Color>& penColors, QWidget* parent);
+// Puts the dialog's client area just right of the button, level with its top, or left of it
+// when the screen ends first.
+void placeBeside(QWidget* dialog, const QWidget* button);
+
+// Shows frmColSel modally over `parent`, beside the pen box `beside` when one is given, and
+// returns its ColorChoice (-1 or 1 to 8).
+int choosePen(const PenTable<Color>& penColors, QWidget* parent, const QWidget* beside = nullptr);
 
 } // namespace ductora

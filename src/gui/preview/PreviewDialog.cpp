@@ -166,23 +166,26 @@ void PreviewDialog::buildLayout()
     QGroupBox* scaling = addFrame(this, QStringLiteral("Scaling"), 6, 64, 237, 71);
     ckScale_ = new QCheckBox(QStringLiteral("Zoom In allowed"), scaling);
     ckScale_->setObjectName(QStringLiteral("ckScale"));
-    ckScale_->setGeometry(10, 20, 117, 19);
+    // The scale boxes are wide enough for seven digits with an exponent ("1.234567e-05");
+    // the labels before them take the small font to make room.
+    ckScale_->setGeometry(10, 20, 102, 19);
     ckScale_->setToolTip(QStringLiteral("If not checked, max scaling is 1"));
     ckScale_->setChecked(true);
     connect(ckScale_, &QCheckBox::toggled, this, [this](bool ticked) { ZoomInAllowed = ticked; });
-    addLabel(scaling, QStringLiteral("scaling"), 130, 22, 35, 15,
-             Qt::AlignRight | Qt::AlignVCenter);
+    addLabel(scaling, QStringLiteral("scaling"), 114, 22, 29, 15, Qt::AlignRight | Qt::AlignVCenter)
+        ->setFont(smallFont());
     lscaling_ =
-        addValueLabel(scaling, "lscaling", 168, 20, 59, 19, Qt::AlignLeft | Qt::AlignVCenter);
-    btnTry_ = addButton(scaling, "btnTry", QStringLiteral("Try"), 44, 46, 57, 21,
+        addValueLabel(scaling, "lscaling", 146, 20, 82, 19, Qt::AlignLeft | Qt::AlignVCenter);
+    btnTry_ = addButton(scaling, "btnTry", QStringLiteral("Try"), 40, 46, 50, 21,
                         QStringLiteral("See the results for a new scaling"));
     btnTry_->setDefault(true);
     connect(btnTry_, &QPushButton::clicked, this, &PreviewDialog::tryScale);
-    addLabel(scaling, QStringLiteral("new scaling"), 104, 48, 61, 15,
-             Qt::AlignRight | Qt::AlignVCenter);
+    addLabel(scaling, QStringLiteral("new scaling"), 92, 48, 51, 15,
+             Qt::AlignRight | Qt::AlignVCenter)
+        ->setFont(smallFont());
     txscaling_ = new QLineEdit(scaling);
     txscaling_->setObjectName(QStringLiteral("txscaling"));
-    txscaling_->setGeometry(168, 46, 59, 19);
+    txscaling_->setGeometry(146, 46, 82, 19);
 
     QGroupBox* pens = addFrame(this, QStringLiteral("Pen used"), 236, 64, 101, 229);
     for (int n = 1; n <= PenCount; ++n) {
@@ -276,19 +279,31 @@ void PreviewDialog::setMachine(const MachineState& machine)
     showPlotTime();
 }
 
+void PreviewDialog::setSpeed(int speed)
+{
+    speed_ = speed;
+    showPlotTime();
+}
+
 // The working copy as "Draw It !" would hand it to the run, timed by the machine's model.
 void PreviewDialog::showPlotTime()
 {
     if (!machine_) {
         plotTimeMs_.reset();
+        plotReport_.reset();
         lplottime_->clear();
         return;
     }
     std::vector<PlotCommand> commands = PreviewCommands;
     applyPenSubstitution(commands, drawing_.PensUsed, PenMap);
-    plotTimeMs_ = ductora::plotTimeMs(commands, PreviewScale, *machine_, settings_);
+    plotReport_ =
+        ductora::plotReport(commands, PreviewScale, drawing_.Reading, *machine_, settings_, speed_);
+    plotTimeMs_ = plotReport_->plotMs;
     lplottime_->setText(
         elapsedText(std::uint32_t(std::min<std::int64_t>(*plotTimeMs_, UINT32_MAX))));
+    lplottime_->setToolTip(QStringLiteral("<p>Time to plot at this scale and with these pens.</p>"
+                                          "<pre>%1</pre>")
+                               .arg(plotReportText(*plotReport_).toHtmlEscaped()));
 }
 
 void PreviewDialog::showUnrecognised()
@@ -449,7 +464,7 @@ void PreviewDialog::penBoxClicked(int pen, bool ticked)
 {
     QPushButton* box = opPen_[static_cast<std::size_t>(pen - 1)];
     if (ticked) {
-        const int choice = choosePen(settings_.PenColors, this);
+        const int choice = choosePen(settings_.PenColors, this, box);
         if (!PenTable<bool>::isPen(choice))
             return; // Cancel: the box stays ticked and nothing else changes
         PenMap[pen] = choice;
@@ -485,10 +500,11 @@ void PreviewDialog::reject()
 
 int showPreview(DrawingDocument& drawing, const Settings& settings, QSize boardOuterSize,
                 const std::function<void()>& recolourPenButtons, QWidget* parent,
-                const MachineState* machine)
+                const MachineState* machine, int speed)
 {
     QPointer<PreviewDialog> dialog = new PreviewDialog(drawing, settings, boardOuterSize, parent);
     dialog->setRecolourPenButtons(recolourPenButtons);
+    dialog->setSpeed(speed);
     if (machine)
         dialog->setMachine(*machine);
     const int result = dialog->exec();

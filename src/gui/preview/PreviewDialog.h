@@ -3,6 +3,7 @@
 #include "common/Colors.h"
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
+#include "drawing/PlotReport.h"
 #include "machine/MachineState.h"
 
 #include <QDialog>
@@ -44,8 +45,12 @@ public:
     // The machine as it stands, from which the plot time is worked out; without it the
     // dialog shows no plot time.
     void setMachine(const MachineState& machine);
+    // The machine's pace multiplied by `speed`, for the plot time; 1 unless set.
+    void setSpeed(int speed);
     // The plot time of the drawing at the scale, orientation and pens being tried.
     std::optional<std::int64_t> plotTimeMs() const { return plotTimeMs_; }
+    // Where that time goes, pen by pen; shown as the plot time's tooltip.
+    const std::optional<PlotReport>& plotReport() const { return plotReport_; }
 
     float previewScale() const { return PreviewScale; }
     std::int32_t previewMaxX() const { return PreviewMaxX; }
@@ -92,6 +97,8 @@ private:
 
     std::optional<MachineState> machine_;
     std::optional<std::int64_t> plotTimeMs_;
+    std::optional<PlotReport> plotReport_;
+    int speed_ = 1;
 
     bool replaying_ = false;
     std::uint64_t replayGeneration_ = 0;
@@ -118,9 +125,9 @@ private:
 // Runs frmPreview modally on the loaded drawing and returns its answer: 1 for "Draw It !"
 // (the drawing then holds the tried scale, the edited list with the substitutes, and the
 // pen buttons were recoloured through `recolourPenButtons`), -1 for Cancel. The plot time
-// is worked out from `machine` when given.
+// is worked out from `machine` when given, at `speed` times the machine's pace.
 int showPreview(DrawingDocument& drawing, const Settings& settings, QSize boardOuterSize,
                 const std::function<void()>& recolourPenButtons, QWidget* parent,
-                const MachineState* machine = nullptr);
+                const MachineState* machine = nullptr, int speed = 1);
 
 } // namespace ductora

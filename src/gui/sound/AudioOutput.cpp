@@ -89,6 +89,12 @@ bool AudioOutput::hasOutput() const
     return !(probed_ && !player_) && !(player_ && player_->failed());
 }
 
+bool AudioOutput::findOutput()
+{
+    ensureOutput();
+    return hasOutput();
+}
+
 const AudioOutput::Clip& AudioOutput::clip(int cue)
 {
     Clip& c = clips_.at(std::size_t(cue - 1));

@@ -38,6 +38,8 @@ public:
 
     // False once the program knows it has no audio output for this run.
     bool hasOutput() const;
+    // Looks for the audio output now, if no cue has looked yet; then as hasOutput().
+    bool findOutput();
     // The cue that was handed to the output last, 0 for none.
     int lastCueStarted() const { return lastStarted_; }
 

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 namespace ductora {
 
@@ -55,8 +56,22 @@ void Splash::keyPressEvent(QKeyEvent* event)
         accept();
 }
 
+void Splash::passAfter(int ms)
+{
+    passAfterMs_ = ms;
+}
+
 void Splash::showEvent(QShowEvent* event)
 {
+    if (passAfterMs_ > 0 && !passing_) {
+        passing_ = true;
+        // A precise timer never fires early: the picture is seen for the whole time.
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        connect(timer, &QTimer::timeout, this, &QDialog::accept);
+        timer->start(passAfterMs_);
+    }
     if (const QScreen* s = screen()) {
         const QRect area = s->geometry();
         move(area.center() - QPoint(InnerWidth / 2, InnerHeight / 2));

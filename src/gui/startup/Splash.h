@@ -14,6 +14,10 @@ public:
     // The small line at the foot of the picture.
     static const QString HintText;
 
+    // Closes the splash by itself once it has been shown for `ms` milliseconds (a drawing is
+    // waiting to be opened); a click or a key still closes it at once.
+    void passAfter(int ms);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -22,6 +26,8 @@ protected:
 
 private:
     QPixmap picture_;
+    int passAfterMs_ = 0;
+    bool passing_ = false;
 };
 
 } // namespace ductora

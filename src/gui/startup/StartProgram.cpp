@@ -29,7 +29,9 @@ int StartProgram(QApplication& app, const QString& programFolder, const QString&
 
     {
         Splash splash;
-        DialogWait(splash); // whatever closed it, the console opens next
+        if (!drawingToOpen.isEmpty())
+            splash.passAfter(1000); // the drawing named on the command line is the way on
+        DialogWait(splash);         // whatever closed it, the console opens next
     }
 
     DrawingDocument drawing;

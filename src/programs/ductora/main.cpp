@@ -1,3 +1,4 @@
+#include "help/HelpText.h"
 #include "startup/StartProgram.h"
 
 #include <QApplication>
@@ -5,22 +6,36 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
 namespace {
 
-// The options the program answers on the command line.
+using ductora::help::Program;
+
+// The options the program answers on the command line; their help comes with them.
 void describeOptions(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(
-        QStringLiteral("A desktop simulator of a pen plotter: open a plot file, preview it and "
-                       "watch it plotted on an on-screen sheet."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("A drawing to open after the splash."),
-                                 QStringLiteral("[file]"));
+    ductora::help::describeParser(
+        parser, Program::Ductora,
+        {ductora::help::option(Program::Ductora, QStringLiteral("help")),
+         ductora::help::option(Program::Ductora, QStringLiteral("version"))});
+}
+
+// Prints the help or the version when asked; nullopt when neither was asked for.
+std::optional<int> answerHelp(const QCommandLineParser& parser)
+{
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    return std::nullopt;
 }
 
 // --help and --version are answered before any window exists, so that they need no display.
@@ -28,7 +43,7 @@ std::optional<int> answerWithoutWindow(int argc, char* argv[])
 {
     bool asked = false;
     for (int i = 1; i < argc; ++i) {
-        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
+        for (const char* option : {"-h", "--help", "-v", "--version"})
             asked = asked || std::strcmp(argv[i], option) == 0;
     }
     if (!asked)
@@ -36,8 +51,8 @@ std::optional<int> answerWithoutWindow(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     describeOptions(parser);
-    parser.process(app); // prints the answer and ends the program
-    return 0;
+    parser.process(app); // ends the program on an unknown option
+    return answerHelp(parser);
 }
 
 } // namespace
@@ -52,6 +67,8 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     describeOptions(parser);
     parser.process(app);
+    if (const std::optional<int> status = answerHelp(parser))
+        return *status;
     const QStringList files = parser.positionalArguments();
     return ductora::StartProgram(
         app, QCoreApplication::applicationDirPath(),

@@ -2,13 +2,16 @@
 // without a display, runs it on the same machine the window drives, writing the final sheet as
 // a BMP or PNG.
 
+#include "ExportOptions.h"
 #include "JsonText.h"
 #include "RenderHost.h"
+#include "ReportJson.h"
 #include "common/Rounding.h"
 #include "common/Settings.h"
 #include "drawing/BitmapWriter.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
+#include "help/HelpText.h"
 #include "machine/Machine.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsFile.h"
@@ -29,29 +32,7 @@ using namespace ductora;
 
 namespace {
 
-constexpr char Usage[] =
-    "usage: ductora-render [--hpgl] [--info] [--commands] [-o OUT.bmp|OUT.png] "
-    "[--sprites|--no-sprites] "
-    "[--scale S] [--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] [--paced] FILE.plt";
-
-constexpr char Help[] =
-    "\nReads a plot file by the window program's rules and runs it, without a display, on the\n"
-    "same machine the window drives.\n\n"
-    "  --info             the drawing's size, scale and pens as JSON; with -o also the motion\n"
-    "                     steps, pen exchanges and the plot time at the machine's pace\n"
-    "  --commands         the command list as read, one JSON object a line\n"
-    "  -o OUT             writes the final sheet as a BMP, or PNG when OUT ends in .png: the\n"
-    "                     paper alone, as Save writes it\n"
-    "  --sprites          the sheet as the window shows it, the carriage and the holder over\n"
-    "                     the paper where the run left them\n"
-    "  --no-sprites       the paper alone (the default)\n"
-    "  --scale S          plots at scale S instead of the fit to the sheet\n"
-    "  --fast, --no-fast  fast movement on or off\n"
-    "  --jump, --no-jump  quick jumps on pen-up moves on or off\n"
-    "  --settings FILE    the preferences of this settings file (Ductora.ini)\n"
-    "  --paced            runs at the machine's real pace\n"
-    "  -h, --help         this text\n"
-    "  -v, --version      the version\n";
+using help::Program;
 
 // The window's layout: the sheet's inner size and where the carousel stands.
 const BoardLayout WindowLayout{792, 559, 16, 514, 66};
@@ -67,12 +48,15 @@ struct Options {
     std::optional<bool> jump;
     QString settingsFile;
     bool paced = false;
+    ExportRequest exportRequest;
     QString file;
+    QString answer; // the help or the version, printed instead of a run
 };
 
 int usageError(const QString& reason)
 {
-    std::fprintf(stderr, "ductora-render: %s\n%s\n", qPrintable(reason), Usage);
+    std::fprintf(stderr, "ductora-render: %s\n%s\n", qPrintable(reason),
+                 qPrintable(help::usageLine(Program::Render)));
     return 2;
 }
 
@@ -111,11 +95,25 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     const QCommandLineOption paced(QStringLiteral("paced"));
     const QStringList switches = {QStringLiteral("fast"), QStringLiteral("no-fast"),
                                   QStringLiteral("jump"), QStringLiteral("no-jump")};
-    parser.addOptions({hpgl, sprites, noSprites, info, commands, output, scale, settings, paced});
+    QList<QCommandLineOption> all = {hpgl, sprites, noSprites, info, commands, output, scale, settings, paced};
     for (const QString& name : switches)
-        parser.addOption(QCommandLineOption(name));
+        all += QCommandLineOption(name);
+    all += {help::option(Program::Render, QStringLiteral("help")),
+            help::option(Program::Render, QStringLiteral("version"))};
+    help::describeParser(parser, Program::Render, all);
+    addExportOptions(parser);
     if (!parser.parse(args))
         return parser.errorText();
+    if (parser.isSet(QStringLiteral("help"))) {
+        o.answer = parser.helpText();
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        o.answer = QStringLiteral("ductora-render %1\n").arg(QStringLiteral(DUCTORA_VERSION));
+        return std::nullopt;
+    }
+    if (const std::optional<QString> error = readExportOptions(parser, o.exportRequest))
+        return error;
 
     o.hpgl = parser.isSet(hpgl);
     o.info = parser.isSet(info);
@@ -216,6 +214,7 @@ struct RunReport {
     std::uint64_t steps = 0;
     std::uint64_t exchanges = 0;
     std::int64_t plotMs = 0;
+    PlotReport plot;
 };
 
 } // namespace
@@ -224,17 +223,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::printf("%s\n%s", Usage, Help);
-        return 0;
-    }
-    if (args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"))) {
-        std::printf("ductora-render %s\n", DUCTORA_VERSION);
-        return 0;
-    }
     Options o;
     if (const std::optional<QString> error = parseArguments(args, o))
         return usageError(*error);
+    if (!o.answer.isEmpty()) {
+        std::printf("%s", qPrintable(o.answer));
+        return 0;
+    }
 
     Settings settings;
     if (!o.settingsFile.isEmpty()) {
@@ -263,6 +258,8 @@ int main(int argc, char** argv)
 
     if (o.commands)
         printCommands(loaded);
+    if (!writeExport(o.exportRequest, loaded, settings, QSize(boardWidth, boardHeight), &error))
+        return failure(error);
 
     // Reported before the run scales the list in place.
     const std::int32_t maxX = loaded.MaxX;
@@ -284,10 +281,12 @@ int main(int argc, char** argv)
         machine.setupGeometry(WindowLayout);
         machine.ResetMachine();
         machine.drawing() = std::move(loaded);
+        const PlotReport plot = plotReport(machine.drawing().Commands, scale,
+                                           machine.drawing().Reading, machine.state(), settings);
         const std::int64_t start = host.sleptMicros();
         DrawIt(machine);
         report = RunReport{machine.motionSteps(), machine.exchanges(),
-                           (host.sleptMicros() - start) / 1000};
+                           (host.sleptMicros() - start) / 1000, plot};
         const QImage& paper = machine.sheet().image();
         if (!writeSheet(o.sprites ? composedFrame(paper, machine.shownFrame()) : paper, o.output,
                         &error))
@@ -314,7 +313,8 @@ int main(int argc, char** argv)
         if (report) {
             out += ",\"steps\":" + std::to_string(report->steps) +
                    ",\"exchanges\":" + std::to_string(report->exchanges) +
-                   ",\"plotMs\":" + std::to_string(report->plotMs);
+                   ",\"plotMs\":" + std::to_string(report->plotMs) + ",\"report\":";
+            appendPlotReportJson(out, report->plot);
         }
         out += "}\n";
         writeOut(out);

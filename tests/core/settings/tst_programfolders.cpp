@@ -99,10 +99,12 @@ private slots:
             QCOMPARE(f.drawings, layout.installedDrawings());
             QCOMPARE(f.settingsFile, layout.config() + "/Ductora/Ductora.ini");
             QCOMPARE(f.bitmaps, layout.home.path());
+            QCOMPARE(f.stateFile(), layout.config() + "/Ductora/state.ini");
         } else {
             QCOMPARE(f.drawings, layout.bin() + "/Drawings");
             QCOMPARE(f.settingsFile, layout.bin() + "/Ductora.ini");
             QCOMPARE(f.bitmaps, layout.bin());
+            QCOMPARE(f.stateFile(), layout.bin() + "/state.ini");
         }
     }
 
@@ -160,6 +162,7 @@ private slots:
         QVERIFY(f.installed);
         QCOMPARE(f.settingsFile, QString());
         QCOMPARE(f.bitmaps, QString());
+        QCOMPARE(f.stateFile(), QString());
         QVERIFY(!f.makeSettingsFolder());
     }
 

@@ -520,7 +520,9 @@ void TestSettingsFile::failedWritesChangeNothing()
     }
 
     WriteIniString("GENERAL", "Enable Sounds", "True", path);
-    SaveSettings(Settings{}, path);
+    QString reason;
+    QVERIFY(!SaveSettings(Settings{}, path, &reason)); // said, not ignored
+    QVERIFY(!reason.isEmpty());
     Settings s = scrambled();
     LoadSettings(s, path);
 

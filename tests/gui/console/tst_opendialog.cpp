@@ -51,6 +51,8 @@ class OpenDialogTest : public QObject {
 private slots:
     void filtersAndTheReadingTheyChoose_data();
     void filtersAndTheReadingTheyChoose();
+    void folderAndFilterKeptAcrossStarts_data();
+    void folderAndFilterKeptAcrossStarts();
 };
 
 void OpenDialogTest::filtersAndTheReadingTheyChoose_data()
@@ -128,6 +130,60 @@ void OpenDialogTest::filtersAndTheReadingTheyChoose()
     // HP-GL draws both lines of the PD; the dialect keeps only its first pair.
     QCOMPARE(c.drawing.MaxY > 0, asHpgl);
     QCOMPARE(c.drawing.DrawingTitle, QFileInfo(file).completeBaseName());
+}
+
+void OpenDialogTest::folderAndFilterKeptAcrossStarts_data()
+{
+    QTest::addColumn<bool>("folderRemoved");
+    QTest::addColumn<bool>("prefsOkAfter"); // the speed kept in the same file afterwards
+    QTest::newRow("kept") << false << false;
+    QTest::newRow("kept through a Prefs OK") << false << true;
+    QTest::newRow("folder removed since: the drawings folder") << true << false;
+}
+
+// A drawing opened under the HP-GL filter from a folder of its own: the next start of the
+// program opens its dialog there, under that filter.
+void OpenDialogTest::folderAndFilterKeptAcrossStarts()
+{
+    QFETCH(bool, folderRemoved);
+    QFETCH(bool, prefsOkAfter);
+    ConsoleRig c(ConsoleRig::quietSettings(), ConsoleRig::Seams::Real);
+    const QString plots = c.folder.file("plots ö");
+    c.folder.write(QStringLiteral("plots ö/Chart.hpgl"), "IN;SP1;PU0,0;PD400,300;");
+    const QString hpgl = openFilterTexts().value(1);
+    c.window.show();
+    inNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectNameFilter(hpgl);
+        dialog->setDirectory(plots);
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(QStringLiteral("Chart.hpgl"));
+        inNextDialog<QDialog>([](QDialog* preview) { preview->reject(); }, dialog);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
+    QCOMPARE(c.drawing.DrawingTitle, QStringLiteral("Chart"));
+    if (prefsOkAfter) {
+        pressInNextDialog("cmdOK");
+        QTest::mouseClick(c.get("btnOption"), Qt::LeftButton);
+    }
+    if (folderRemoved)
+        QVERIFY(QDir(plots).removeRecursively());
+
+    // The program started again on the same folder.
+    Settings settings = ConsoleRig::quietSettings();
+    DrawingDocument drawing;
+    MainWindow again(settings, drawing, c.folder.path());
+    again.show();
+    QString folder, filter;
+    inNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+        folder = dialog->directory().absolutePath();
+        filter = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    QTest::mouseClick(again.findChild<QPushButton*>(QStringLiteral("btnStart")), Qt::LeftButton);
+    QCOMPARE(folder, folderRemoved ? QDir(c.folder.file("Drawings")).absolutePath()
+                                   : QDir(plots).absolutePath());
+    QCOMPARE(filter, hpgl);
 }
 
 QTEST_MAIN(OpenDialogTest)

@@ -7,7 +7,10 @@
 #include "preview/PenSelectionDialog.h"
 #include "preview/PreviewDialog.h"
 
+#include "MachineRig.h"
 #include "TempFolder.h"
+#include "drawing/DrawingRun.h"
+#include "drawing/PlotTime.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -195,6 +198,7 @@ private slots:
     void substitutionThroughDialogs_data();
     void substitutionThroughDialogs();
     void orientation();
+    void plotReportAtTheChosenSpeed();
 };
 
 // Pens 1 and 3 selected twice each, between moves. "n>c" gives pen n the substitute c; "n~c"
@@ -320,10 +324,10 @@ void TstPreview::layout_data()
     row("lncmd", {68, 18, 59, 19}, "", "");
     row("lmx", {166, 18, 49, 19}, "", "");
     row("lmy", {258, 18, 49, 19}, "", "");
-    row("ckScale", {10, 20, 117, 19}, "Zoom In allowed", "If not checked, max scaling is 1");
-    row("lscaling", {168, 20, 59, 19}, "", "");
-    row("btnTry", {44, 46, 57, 21}, "Try", "See the results for a new scaling");
-    row("txscaling", {168, 46, 59, 19}, "", "");
+    row("ckScale", {10, 20, 102, 19}, "Zoom In allowed", "If not checked, max scaling is 1");
+    row("lscaling", {146, 20, 82, 19}, "", "");
+    row("btnTry", {40, 46, 50, 21}, "Try", "See the results for a new scaling");
+    row("txscaling", {146, 46, 82, 19}, "", "");
     row("opLay0", {142, 16, 69, 19}, "standard", "Landscape");
     row("opLay1", {142, 34, 77, 19}, "rotated 90°", "Portrait");
     row("btnPreview", {20, 42, 59, 21}, "Preview", "Preview drawing in B&W");
@@ -811,6 +815,32 @@ void TstPreview::orientation()
     QCOMPARE(p.drawing.MaxY, 100);
     QCOMPARE(p.drawing.DrawScale, rotatedFit);
     QCOMPARE(p.drawing.Commands[2], (PlotCommand{"PD", 300, 0}));
+}
+
+// The plot time and its report, pen by pen, for the drawing as tried, at the speed chosen:
+// the same model as the run, so the time shown is the time the run takes at that speed.
+void TstPreview::plotReportAtTheChosenSpeed()
+{
+    ductora::test::MachineRig rig;
+    DrawingDocument d = loadText("SP0;PD100,100;SP2;PD600,200;PU30,400;");
+    for (const int speed : {1, 10}) {
+        PreviewDialog dialog(d, rig.settings, BoardOuter);
+        dialog.setSpeed(speed);
+        dialog.setMachine(rig.state());
+        QVERIFY(dialog.plotReport().has_value());
+        const PlotReport& r = *dialog.plotReport();
+        const std::int64_t model =
+            plotTimeMs(d.Commands, d.DrawScale, rig.state(), rig.settings, speed);
+        QCOMPARE(dialog.plotTimeMs().value_or(-1), model);
+        QCOMPARE(r.plotMs, model);
+        QCOMPARE(r.pens.size(), std::size_t(2));
+        QCOMPARE(r.pens[0].pen, 1);
+        QCOMPARE(r.pens[1].pen, 3);
+        const QString tip = child<QLabel>(&dialog, "lplottime")->toolTip();
+        QVERIFY2(tip.contains(QStringLiteral("#1")) && tip.contains(QStringLiteral("#3")),
+                 qPrintable(tip));
+        QCOMPARE(child<QLabel>(&dialog, "lplottime")->text(), elapsedText(std::uint32_t(model)));
+    }
 }
 
 QTEST_MAIN(TstPreview)

@@ -1,6 +1,7 @@
 #include "startup/DialogWait.h"
 #include "startup/Splash.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +18,8 @@ private slots:
     void clickCloses();
     void waitEndsHoweverItCloses_data();
     void waitEndsHoweverItCloses();
+    void passesByItselfWhenADrawingWaits_data();
+    void passesByItselfWhenADrawingWaits();
 };
 
 void TestSplash::window()
@@ -135,6 +138,47 @@ void TestSplash::waitEndsHoweverItCloses()
     act.start();
     QCOMPARE(DialogWait(s), answer);
     QVERIFY(!s.isVisible());
+}
+
+void TestSplash::passesByItselfWhenADrawingWaits_data()
+{
+    QTest::addColumn<bool>("drawingWaits");
+    QTest::newRow("a drawing on the command line") << true;
+    QTest::newRow("none: it waits for the operator") << false;
+}
+
+// With a drawing to open the wait ends by itself, never before a second of the picture;
+// without one the splash is still there well after that second.
+void TestSplash::passesByItselfWhenADrawingWaits()
+{
+    QFETCH(bool, drawingWaits);
+    Splash s;
+    if (drawingWaits)
+        s.passAfter(1000);
+    QElapsedTimer shown;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    bool stillThere = false;
+    QObject::connect(&giveUp, &QTimer::timeout, &s, [&] {
+        stillThere = s.isVisible();
+        if (stillThere)
+            s.close(); // cancelled: the wait would otherwise last for ever
+    });
+    // Once the wait has shown the splash.
+    QTimer::singleShot(0, &s, [&] {
+        shown.start();
+        giveUp.start(drawingWaits ? 10000 : 1300);
+    });
+    const int answer = DialogWait(s);
+    const qint64 seen = shown.elapsed();
+    if (drawingWaits) {
+        QCOMPARE(answer, int(DialogAccepted));
+        QVERIFY2(seen >= 999, qPrintable(QString::number(seen)));
+        QVERIFY(!stillThere);
+    } else {
+        QVERIFY(stillThere);
+        QCOMPARE(answer, int(DialogCancelled));
+    }
 }
 
 QTEST_MAIN(TestSplash)

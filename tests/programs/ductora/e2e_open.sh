@@ -1,7 +1,7 @@
 #!/bin/bash
-# Starts the real program with a drawing named on its command line under a virtual X server,
-# clicks past the splash and waits for the preview of that drawing; Cancel closes it and the
-# power-off badge ends the program.
+# Starts the real program with a drawing named on its command line under a virtual X server:
+# the splash shows for a second and passes by itself, without a click, and the preview of that
+# drawing opens; Cancel closes it and the power-off badge ends the program.
 #   e2e_open.sh <path of the built ductora>
 set -euo pipefail
 source "$(dirname "$0")/e2e_common.sh"
@@ -27,10 +27,12 @@ splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null
     fail "no splash window"
 sleep 0.5
 if xdotool search --onlyvisible --name "^Drawing preview" >/dev/null 2>&1; then
-    fail "the preview opened before the splash was closed"
+    fail "the preview opened before the splash had been seen for a second"
 fi
-xdotool mousemove --window "$splash" 100 100 click 1
+xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -qx "$splash" ||
+    fail "the splash went before it had been seen for a second"
 
+# No click: the splash passes by itself.
 preview=$(timeout 20 xdotool search --sync --onlyvisible --name "^Drawing preview: House$" \
     2>/dev/null | head -1) || fail "no window titled \"Drawing preview: House\" after the splash"
 eval "$(xdotool getwindowgeometry --shell "$preview")"

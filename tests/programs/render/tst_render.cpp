@@ -35,6 +35,14 @@ Result render(const QStringList& args)
             p.readAllStandardError()};
 }
 
+// The line without the plot report, which comes last and has a test of its own
+// (tst_renderreport).
+QByteArray withoutReport(const QByteArray& out)
+{
+    const qsizetype at = out.indexOf(",\"report\":");
+    return at < 0 ? out : out.left(at) + "}\n";
+}
+
 QJsonObject infoOf(const Result& r)
 {
     const QList<QByteArray> lines = r.out.trimmed().split('\n');
@@ -170,7 +178,7 @@ void RenderTest::info()
     options.replaceInStrings(QRegularExpression("^OUT$"), folder.file("out.bmp"));
     const Result r = render(options + QStringList{"--info", file});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, expected + "\n");
+    QCOMPARE(withoutReport(r.out), expected + "\n");
 }
 
 void RenderTest::exchangesAndPlotTime()
@@ -420,7 +428,7 @@ void RenderTest::emptyDrawingIsAnEmptySheet()
     const Result r = render({"--info", "-o", out, file});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(
-        r.out,
+        withoutReport(r.out),
         QByteArray(R"({"commands":0,"maxX":0,"maxY":0,"scale":1,"pensUsed":[],"unrecognised":0,)"
                    R"("firstUnrecognised":[],"steps":0,"exchanges":0,"plotMs":0})"
                    "\n"));

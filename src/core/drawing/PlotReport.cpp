@@ -1,0 +1,125 @@
+#include "drawing/PlotReport.h"
+
+#include "drawing/DrawingRun.h"
+#include "drawing/PageMillimetres.h"
+#include "drawing/PlotTime.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace ductora {
+namespace {
+
+// Whole milliseconds for a run of intervals in microseconds, each the difference of the
+// running total's whole milliseconds: the parts never lose or gain a millisecond against
+// the total, whatever their remainders.
+class MsApportioner {
+public:
+    std::int64_t take(std::int64_t micros)
+    {
+        const std::int64_t before = sum_ / 1000;
+        sum_ += micros;
+        return sum_ / 1000 - before;
+    }
+
+private:
+    std::int64_t sum_ = 0;
+};
+
+void addTo(PenReport& total, const PenReport& p)
+{
+    total.downLength += p.downLength;
+    total.upLength += p.upLength;
+    total.lifts += p.lifts;
+    total.exchanges += p.exchanges;
+    total.drawMs += p.drawMs;
+    total.travelMs += p.travelMs;
+    total.exchangeMs += p.exchangeMs;
+}
+
+QString clockText(std::int64_t ms)
+{
+    return elapsedText(std::uint32_t(std::clamp<std::int64_t>(ms, 0, UINT32_MAX)));
+}
+
+QString lengthText(double pixels, const std::optional<double>& factor)
+{
+    return factor ? QString::number(pixels * *factor, 'f', 1) : QStringLiteral("-");
+}
+
+} // namespace
+
+PlotReport plotReport(const std::vector<PlotCommand>& commands, float scale, DrawingReading reading,
+                      const MachineState& start, const Settings& settings, int speed)
+{
+    PlotTimeModel model(start, settings, speed);
+    for (const PlotCommand& c : commands)
+        model.execute(c, scale);
+
+    PlotReport report;
+    report.total.pen = -1;
+    MsApportioner ms;
+    for (int pen = 0; pen <= PenCount; ++pen) {
+        const PlotTimeModel::PenTally& t = model.tallies()[std::size_t(pen)];
+        PenReport p;
+        p.pen = pen;
+        p.downLength = t.downLength;
+        p.upLength = t.upLength;
+        p.lifts = t.lifts;
+        p.exchanges = t.exchanges;
+        p.drawMs = ms.take(t.drawMicros);
+        p.travelMs = ms.take(t.travelMicros);
+        p.exchangeMs = ms.take(t.exchangeMicros);
+        addTo(report.total, p);
+        const bool used =
+            t.drawMicros + t.travelMicros + t.exchangeMicros > 0 || t.exchanges > 0 || t.lifts > 0;
+        if (used)
+            report.pens.push_back(p);
+    }
+    report.plotMs = model.elapsedMicros() / 1000;
+
+    const double s = scale;
+    if (std::isfinite(s) && s > 0.0)
+        report.unitsPerPixel = 1.0 / s;
+    report.mmOfPage = reading == DrawingReading::Hpgl;
+    report.mmPerPixel = millimetresPerSheetPixel(reading, scale, start.BoardWidth);
+    return report;
+}
+
+QString plotReportText(const PlotReport& r)
+{
+    const QString mm =
+        r.mmOfPage ? QStringLiteral("mm of the page") : QStringLiteral("mm of the sheet");
+    QString text = QStringLiteral("Lengths down / up in %1 and in drawing units.\n\n").arg(mm);
+    text += QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
+                .arg(QStringLiteral("pen"), -5)
+                .arg(QStringLiteral("down mm"), 9)
+                .arg(QStringLiteral("up mm"), 9)
+                .arg(QStringLiteral("down units"), 11)
+                .arg(QStringLiteral("up units"), 11)
+                .arg(QStringLiteral("lifts"), 6)
+                .arg(QStringLiteral("fetched"), 7)
+                .arg(QStringLiteral("time (share)"));
+    const auto row = [&](const PenReport& p, const QString& name) {
+        return QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8 (%9%)\n")
+            .arg(name, -5)
+            .arg(lengthText(p.downLength, r.mmPerPixel), 9)
+            .arg(lengthText(p.upLength, r.mmPerPixel), 9)
+            .arg(lengthText(p.downLength, r.unitsPerPixel), 11)
+            .arg(lengthText(p.upLength, r.unitsPerPixel), 11)
+            .arg(p.lifts, 6)
+            .arg(p.exchanges, 7)
+            .arg(clockText(p.totalMs()))
+            .arg(QString::number(r.share(p) * 100.0, 'f', 1));
+    };
+    for (const PenReport& p : r.pens)
+        text += row(p, p.pen == 0 ? QStringLiteral("none") : QStringLiteral("#%1").arg(p.pen));
+    text += row(r.total, QStringLiteral("all"));
+    text += QStringLiteral("\nDrawing %1, travel %2, pen exchanges %3.")
+                .arg(clockText(r.total.drawMs), clockText(r.total.travelMs),
+                     clockText(r.total.exchangeMs));
+    return text;
+}
+
+} // namespace ductora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/DrawingDocument.h"
+#include "common/Settings.h"
+
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace ductora {
+
+// The formats the drawing is written in as vectors, or drawn from them.
+enum class ExportFormat { Svg, Pdf, Png };
+
+// From the name's extension, in any letter case; none for any other name.
+std::optional<ExportFormat> exportFormatOf(const QString& path);
+
+// Writes the drawing to `path` in the format its extension names: SVG or PDF at the page's
+// size in millimetres, one path per pen in the pen's colour and width; or a PNG drawn from
+// the same paths, `pngSize` pixels (the sheet's size when not given), the page fitted into
+// it. `commands` must be the list as read (a run scales the list it plots in place) with
+// `scale`, the scale it is plotted at; `sheet` is the sheet's size in pixels. The file is
+// replaced whole or not at all. False with a plain message naming the file on failure.
+bool exportDrawing(const std::vector<PlotCommand>& commands, float scale, DrawingReading reading,
+                   const Settings& settings, QSize sheet, const QString& path, QString* error,
+                   std::optional<QSize> pngSize = std::nullopt);
+
+// The same for a loaded drawing that has not been plotted yet.
+bool exportDrawing(const DrawingDocument& drawing, const Settings& settings, QSize sheet,
+                   const QString& path, QString* error,
+                   std::optional<QSize> pngSize = std::nullopt);
+
+} // namespace ductora

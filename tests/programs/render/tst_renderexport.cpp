@@ -1,0 +1,208 @@
+#include "TempFolder.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace ductora::test;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QByteArray err;
+};
+
+Result run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return {-2, program.toUtf8() + " cannot be started (tools/install-deps.sh --test)"};
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+}
+
+Result render(const QStringList& args)
+{
+    return run(QStringLiteral(DUCTORA_RENDER), args);
+}
+
+// A settings file that gives every pen a colour of its own, none of them the factory's, so
+// that the colours in the files can only come from the settings.
+QString ownColours(const TempFolder& folder)
+{
+    return folder.write(QStringLiteral("own.ini"), "[COLORS]\n"
+                                                   "Current Pen #1=&H102030\n"
+                                                   "Current Pen #2=&H2000C0\n"
+                                                   "Current Pen #3=&H00C0C0\n"
+                                                   "Current Pen #4=&H10A010\n"
+                                                   "Current Pen #5=&HA0A000\n"
+                                                   "Current Pen #6=&HC00010\n"
+                                                   "Current Pen #7=&HC000C0\n"
+                                                   "Current Pen #8=&H808080\n");
+}
+
+// The stroke colour of every <path>, as its group gives it.
+QStringList pathStrokes(const QByteArray& svg)
+{
+    QStringList strokes;
+    QStringList stack{QStringLiteral("none")};
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QStringView stroke = xml.attributes().value(QStringLiteral("stroke"));
+            stack << (stroke.isEmpty() ? stack.last() : stroke.toString());
+            if (xml.name() == QLatin1String("path"))
+                strokes << stack.last();
+        } else if (xml.isEndElement()) {
+            stack.removeLast();
+        }
+    }
+    return xml.hasError() ? QStringList{xml.errorString()} : strokes;
+}
+
+// Pixels that are not the page's colour.
+bool inked(QRgb pixel, QRgb paper)
+{
+    return std::abs(qRed(pixel) - qRed(paper)) + std::abs(qGreen(pixel) - qGreen(paper)) +
+               std::abs(qBlue(pixel) - qBlue(paper)) >
+           96;
+}
+
+// How much ink of `a` has no ink of `b` within a pixel of it, as a share of a's ink.
+double unmatchedInk(const QImage& a, const QImage& b)
+{
+    const QRgb paper = a.pixel(0, 0);
+    qint64 ink = 0, unmatched = 0;
+    for (int y = 1; y < a.height() - 1; ++y) {
+        for (int x = 1; x < a.width() - 1; ++x) {
+            if (!inked(a.pixel(x, y), paper))
+                continue;
+            ++ink;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = inked(b.pixel(x + dx, y + dy), paper);
+            unmatched += near ? 0 : 1;
+        }
+    }
+    return ink > 0 ? double(unmatched) / double(ink) : 1.0;
+}
+
+} // namespace
+
+// ductora-render --export: the drawing as vectors, without the machine.
+class RenderExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void drawings_data()
+    {
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<QStringList>("pens"); // the colours of the pens used, in pen order
+        QTest::newRow("House") << QStringList{QStringLiteral(DUCTORA_DRAWINGS "/House.plt")}
+                               << QStringList{"#302010", "#c00020", "#c0c000", "#10a010",
+                                              "#1000c0"};
+        QTest::newRow("Spiral, smaller than its fit")
+            << QStringList{"--scale", "0.05", QStringLiteral(DUCTORA_DRAWINGS "/Spiral.plt")}
+            << QStringList{"#c0c000", "#00a0a0", "#c000c0", "#808080"};
+        QTest::newRow("gnuplot HP-GL")
+            << QStringList{"--hpgl", QStringLiteral(DUCTORA_HPGL_CORPUS "/gnuplot-waves.hpgl")}
+            << QStringList{"#302010", "#c0c000", "#10a010", "#00a0a0"};
+    }
+
+    // The SVG parses and holds one path per pen used, in the pen's colour; the PDF, rendered
+    // by poppler at a chosen size, shows the drawing the PNG of the same size shows. Names
+    // with spaces and non-ASCII letters work.
+    void drawings()
+    {
+        QFETCH(QStringList, input);
+        QFETCH(QStringList, pens);
+        TempFolder folder;
+        const QStringList common = QStringList{"--settings", ownColours(folder)} + input;
+        const QString svg = folder.file(QStringLiteral("Schwingung ö.svg"));
+        const QString pdf = folder.file(QStringLiteral("Schwingung ö.pdf"));
+        const QString png = folder.file(QStringLiteral("Schwingung ö.png"));
+        const QSize size(1188, 838);
+        for (const QStringList& args : {QStringList{"--export", svg}, QStringList{"--export", pdf},
+                                        QStringList{"--export", png, "--size", "1188x838"}}) {
+            const Result r = render(args + common);
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+        }
+
+        const Result lint = run(QStringLiteral("xmllint"), {"--noout", svg});
+        QVERIFY2(lint.exitCode == 0, lint.err.constData());
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList strokes = pathStrokes(file.readAll());
+        QCOMPARE(strokes, pens);
+
+        const QString rendered = folder.file(QStringLiteral("poppler"));
+        const Result poppler =
+            run(QStringLiteral("pdftoppm"), {"-png", "-singlefile", "-scale-to-x", "1188",
+                                             "-scale-to-y", "838", pdf, rendered});
+        QVERIFY2(poppler.exitCode == 0, poppler.err.constData());
+        const QImage fromPdf = QImage(rendered + ".png").convertToFormat(QImage::Format_RGB32);
+        const QImage fromPng = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(fromPng.size(), size);
+        QCOMPARE(fromPdf.size(), size);
+        QCOMPARE(QColor(fromPdf.pixel(0, 0)), QColor(fromPng.pixel(0, 0)));
+        QVERIFY2(unmatchedInk(fromPng, fromPdf) < 0.01,
+                 qPrintable(QString::number(unmatchedInk(fromPng, fromPdf))));
+        QVERIFY2(unmatchedInk(fromPdf, fromPng) < 0.01,
+                 qPrintable(QString::number(unmatchedInk(fromPdf, fromPng))));
+    }
+
+    // The PNG without --size is the sheet's size; the SVG and PDF pages have the page's size.
+    void sizes()
+    {
+        TempFolder folder;
+        const QString house = QStringLiteral(DUCTORA_DRAWINGS "/House.plt");
+        const QString png = folder.file("h.png");
+        QCOMPARE(render({"--export", png, house}).exitCode, 0);
+        QCOMPARE(QImage(png).size(), QSize(792, 559));
+        const QString svg = folder.file("h.svg");
+        QCOMPARE(render({"--export", svg, house}).exitCode, 0);
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains("width=\"297mm\" height=\"209.6mm\""), text.left(300).constData());
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("says");
+        QTest::newRow("a format it does not write")
+            << QStringList{"--export", "OUT/x.jpg"} << 2 << QByteArray(".svg, .pdf or .png");
+        QTest::newRow("no name") << QStringList{"--export", ""} << 2 << QByteArray("file name");
+        QTest::newRow("size of a PDF")
+            << QStringList{"--export", "OUT/x.pdf", "--size", "10x10"} << 2 << QByteArray("PNG");
+        QTest::newRow("size not WxH")
+            << QStringList{"--export", "OUT/x.png", "--size", "10"} << 2 << QByteArray("WxH");
+        QTest::newRow("size 0") << QStringList{"--export", "OUT/x.png", "--size", "0x10"} << 2
+                                << QByteArray("WxH");
+        QTest::newRow("no such folder")
+            << QStringList{"--export", "OUT/missing/x.svg"} << 1 << QByteArray("missing");
+    }
+    void refused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, says);
+        TempFolder folder;
+        args.replaceInStrings(QStringLiteral("OUT/"), folder.path() + "/");
+        const Result r = render(args + QStringList{QStringLiteral(DUCTORA_DRAWINGS "/House.plt")});
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(says), r.err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(RenderExportTest)
+#include "tst_renderexport.moc"
