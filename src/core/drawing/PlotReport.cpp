@@ -1,11 +1,9 @@
 #include "drawing/PlotReport.h"
 
-#include "drawing/DrawingRun.h"
 #include "drawing/PageMillimetres.h"
 #include "drawing/PlotTime.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace ductora {
@@ -38,9 +36,24 @@ void addTo(PenReport& total, const PenReport& p)
     total.exchangeMs += p.exchangeMs;
 }
 
+// Tenths of a second for the short parts a pen takes; hours, minutes and seconds beyond an
+// hour: "0:00.9", "12:34.5", "1:02:03".
 QString clockText(std::int64_t ms)
 {
-    return elapsedText(std::uint32_t(std::clamp<std::int64_t>(ms, 0, UINT32_MAX)));
+    ms = std::max<std::int64_t>(ms, 0);
+    const QLatin1Char zero('0');
+    if (ms >= 3'600'000) {
+        const std::int64_t seconds = ms / 1000;
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / 3600)
+            .arg(seconds / 60 % 60, 2, 10, zero)
+            .arg(seconds % 60, 2, 10, zero);
+    }
+    const std::int64_t tenths = ms / 100;
+    return QStringLiteral("%1:%2.%3")
+        .arg(tenths / 600)
+        .arg(tenths / 10 % 60, 2, 10, zero)
+        .arg(tenths % 10);
 }
 
 QString lengthText(double pixels, const std::optional<double>& factor)

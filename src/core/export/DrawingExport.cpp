@@ -81,20 +81,6 @@ bool writePng(const DrawingVectors& v, QIODevice& out, QSize size)
 
 } // namespace
 
-std::optional<ExportFormat> exportFormatOf(const QString& path)
-{
-    const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
-    if (!path.contains(QLatin1Char('.')))
-        return std::nullopt;
-    if (suffix == QLatin1String("svg"))
-        return ExportFormat::Svg;
-    if (suffix == QLatin1String("pdf"))
-        return ExportFormat::Pdf;
-    if (suffix == QLatin1String("png"))
-        return ExportFormat::Png;
-    return std::nullopt;
-}
-
 bool exportDrawing(const std::vector<PlotCommand>& commands, float scale, DrawingReading reading,
                    const Settings& settings, QSize sheet, const QString& path, QString* error,
                    std::optional<QSize> pngSize)

@@ -2,6 +2,7 @@
 
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
+#include "export/ExportFormat.h"
 
 #include <QSize>
 #include <QString>
@@ -9,12 +10,6 @@
 #include <optional>
 
 namespace ductora {
-
-// The formats the drawing is written in as vectors, or drawn from them.
-enum class ExportFormat { Svg, Pdf, Png };
-
-// From the name's extension, in any letter case; none for any other name.
-std::optional<ExportFormat> exportFormatOf(const QString& path);
 
 // Writes the drawing to `path` in the format its extension names: SVG or PDF at the page's
 // size in millimetres, one path per pen in the pen's colour and width; or a PNG drawn from

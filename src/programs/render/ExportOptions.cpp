@@ -1,6 +1,6 @@
 #include "ExportOptions.h"
 
-#include "export/DrawingExport.h"
+#include "export/ExportFormat.h"
 #include "help/HelpText.h"
 
 #include <QRegularExpression>
@@ -47,14 +47,6 @@ std::optional<QString> readExportOptions(const QCommandLineParser& parser, Expor
         request.size = QSize(w, h);
     }
     return std::nullopt;
-}
-
-bool writeExport(const ExportRequest& request, const DrawingDocument& drawing,
-                 const Settings& settings, QSize sheet, QString* error)
-{
-    if (request.path.isEmpty())
-        return true;
-    return exportDrawing(drawing, settings, sheet, request.path, error, request.size);
 }
 
 } // namespace ductora

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "common/DrawingDocument.h"
-#include "common/Settings.h"
-
 #include <QCommandLineParser>
 #include <QSize>
 #include <QString>
@@ -18,11 +15,8 @@ struct ExportRequest {
 };
 
 void addExportOptions(QCommandLineParser& parser);
-// Fills `request` from a parsed command line; an error text for bad arguments.
+// Fills `request` from a parsed command line; an error text for bad arguments. Qt Core alone:
+// the writers are in ExportRun.
 std::optional<QString> readExportOptions(const QCommandLineParser& parser, ExportRequest& request);
-
-// Writes the export asked for, of the drawing as read, on a sheet of `sheet` pixels.
-bool writeExport(const ExportRequest& request, const DrawingDocument& drawing,
-                 const Settings& settings, QSize sheet, QString* error);
 
 } // namespace ductora

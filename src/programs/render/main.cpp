@@ -3,6 +3,7 @@
 // a BMP or PNG.
 
 #include "ExportOptions.h"
+#include "ExportRun.h"
 #include "JsonText.h"
 #include "RenderHost.h"
 #include "ReportJson.h"

@@ -1,4 +1,6 @@
+#include "TempFolder.h"
 #include "drawing/PlotReader.h"
+#include "export/DrawingExport.h"
 #include "export/DrawingVectors.h"
 
 #include <QTest>
@@ -90,8 +92,8 @@ private slots:
         Settings settings;
         settings.PaperColor = 0xABCDEF;
         DrawingDocument d = fromText("BK255,0;SP0;PD100,100;");
-        DrawingVectors v = drawingVectors(d.Commands, 0.5f, DrawingReading::Dialect, settings,
-                                          QSize(792, 559));
+        DrawingVectors v =
+            drawingVectors(d.Commands, 0.5f, DrawingReading::Dialect, settings, QSize(792, 559));
         QCOMPARE(v.background, Color(255));
         QCOMPARE(v.pageMm.width(), 297.0);
         QCOMPARE(v.pens.front().width, 1.0);
@@ -106,6 +108,53 @@ private slots:
 
         v = drawingVectors(d.Commands, 0.0f, DrawingReading::Hpgl, settings, QSize(792, 559));
         QVERIFY(v.pageMm.isEmpty());
+    }
+
+    // The preview takes any scale the operator types, 0 and negative ones too: every format
+    // is still written (a page of the sheet's size at the screen's resolution when the scale
+    // gives none), and points beyond reach are left out rather than drawn as garbage.
+    void anyScaleTheOperatorMayTry_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<bool>("hpgl");
+        QTest::newRow("0, HP-GL") << 0.0f << true;
+        QTest::newRow("negative, HP-GL") << -2.0f << true;
+        QTest::newRow("negative") << -2.0f << false;
+        QTest::newRow("beyond single precision") << 1e30f << false;
+    }
+    void anyScaleTheOperatorMayTry()
+    {
+        QFETCH(float, scale);
+        QFETCH(bool, hpgl);
+        const DrawingDocument d = fromText("SP0;PD100,100;PD3000000,20;");
+        ductora::test::TempFolder folder;
+        for (const char* name : {"d.svg", "d.pdf", "d.png"}) {
+            QString error;
+            QVERIFY2(exportDrawing(d.Commands, scale,
+                                   hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect,
+                                   Settings{}, QSize(792, 559), folder.file(name), &error),
+                     qPrintable(error));
+            QVERIFY(QFileInfo(folder.file(name)).size() > 0);
+        }
+    }
+
+    // A name the exporter does not write, or a folder that is not there: false, naming the
+    // file, and nothing left behind.
+    void failuresAreReported()
+    {
+        ductora::test::TempFolder folder;
+        const DrawingDocument d = fromText("SP0;PD100,100;");
+        for (const QString& path :
+             {folder.file("d.jpg"), folder.file("missing/d.svg"), folder.file("noextension")}) {
+            QString error;
+            QVERIFY(!exportDrawing(d, Settings{}, QSize(792, 559), path, &error));
+            QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+            QVERIFY(!QFileInfo::exists(path));
+        }
+        QString error;
+        QVERIFY(!exportDrawing(d, Settings{}, QSize(792, 559), folder.file("huge.png"), &error,
+                               QSize(30000, 30000)));
+        QVERIFY(!QFileInfo::exists(folder.file("huge.png")));
     }
 };
 
