@@ -3,6 +3,7 @@
 // a BMP or PNG.
 
 #include "JsonText.h"
+#include "Listen.h"
 #include "RenderHost.h"
 #include "common/Rounding.h"
 #include "common/Settings.h"
@@ -225,6 +226,8 @@ int main(int argc, char** argv)
         std::printf("ductora-render %s\n", DUCTORA_VERSION);
         return 0;
     }
+    if (wantsPlotter(args))
+        return runPlotter(args, WindowLayout);
     Options o;
     if (const std::optional<QString> error = parseArguments(args, o))
         return usageError(*error);
