@@ -527,6 +527,8 @@ PlotterDevice::Taken PlotterDevice::take(char* out, std::int64_t max)
                 scan_ = Scan::Top;
                 break;
             }
+            if (n + 2 > max)
+                goto full; // the mnemonic goes out whole, in the next block
             ++head_;
             ++commands_;
             mnemonic_[0] = first_;
@@ -652,6 +654,7 @@ PlotterDevice::Taken PlotterDevice::take(char* out, std::int64_t max)
             break;
         }
     }
+full:
     if (n > 0) {
         t.kind = Taken::Bytes;
         t.n = n;
