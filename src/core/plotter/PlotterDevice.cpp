@@ -495,6 +495,12 @@ PlotterDevice::Taken PlotterDevice::take(char* out, std::int64_t max)
     }
     std::int64_t n = 0;
     const auto put = [&](char c) { out[n++] = c; };
+    const auto later = [&](char c) {
+        if (n < max && injected_.empty())
+            out[n++] = c;
+        else
+            injected_.push_back(c);
+    };
     while (n < max && !pending_) {
         if (!injected_.empty()) {
             const std::int64_t k = std::min<std::int64_t>(max - n, std::int64_t(injected_.size()));
@@ -527,8 +533,6 @@ PlotterDevice::Taken PlotterDevice::take(char* out, std::int64_t max)
                 scan_ = Scan::Top;
                 break;
             }
-            if (n + 2 > max)
-                goto full; // the mnemonic goes out whole, in the next block
             ++head_;
             ++commands_;
             mnemonic_[0] = first_;
@@ -541,8 +545,9 @@ PlotterDevice::Taken PlotterDevice::take(char* out, std::int64_t max)
                 synced_ = false;
                 break;
             }
-            put(first_);
-            put(char(c));
+            // The caller's block may have room for one of the two letters: the other waits.
+            later(first_);
+            later(char(c));
             const char a = mnemonic_[0], b = mnemonic_[1];
             if ((a == 'L' && b == 'B') || (a == 'B' && b == 'L') || (a == 'W' && b == 'D'))
                 scan_ = Scan::Label;
@@ -654,7 +659,6 @@ PlotterDevice::Taken PlotterDevice::take(char* out, std::int64_t max)
             break;
         }
     }
-full:
     if (n > 0) {
         t.kind = Taken::Bytes;
         t.n = n;

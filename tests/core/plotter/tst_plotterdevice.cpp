@@ -16,11 +16,11 @@ struct Rig {
     QByteArray taken;
     Rig() { device.setOutput([this](const QByteArray& b) { out += b; }); }
     void send(const QByteArray& bytes) { device.receive(bytes.constData(), bytes.size()); }
-    void drain(double pen = 0)
+    void drain(double pen = 0, int blockSize = 256)
     {
         char block[256];
         for (;;) {
-            const PlotterDevice::Taken t = device.take(block, sizeof block);
+            const PlotterDevice::Taken t = device.take(block, blockSize);
             if (t.kind == PlotterDevice::Taken::Bytes)
                 taken.append(block, t.n);
             else if (t.kind == PlotterDevice::Taken::Query || t.kind == PlotterDevice::Taken::Page)
@@ -132,11 +132,18 @@ private slots:
 
     // Device control is taken out of the stream; everything else reaches the plotting side
     // unchanged, after the page's P1/P2, with output instructions and PG left out.
+    void plottingBytes_data()
+    {
+        QTest::addColumn<int>("block");
+        QTest::newRow("taken a byte at a time") << 1;
+        QTest::newRow("taken in one block") << 256;
+    }
     void plottingBytes()
     {
+        QFETCH(int, block);
         Rig rig;
         rig.send("IN;SP1;PA1,2;\x1b.B" "OI;LBA;OI\x03PG;PU;");
-        rig.drain();
+        rig.drain(0, block);
         QCOMPARE(rig.taken, QByteArray("IP603,521,10603,7721;IN;IP603,521,10603,7721;SP1;PA1,2;"
                                        ";LBA;OI\x03;PU;"));
         QCOMPARE(rig.device.commands(), 7);
