@@ -707,8 +707,12 @@ void PlotterDevice::answer(const PenState& pen)
         send(request, QByteArray::number(hpglError_));
         hpglError_ = 0;
         break;
-    case 'A':
-    case 'C':
+    case 'A': // where the carriage is: it stops at the hard-clip limits
+        send(request, number(std::clamp(pen.x, 0.0, page_.clipRight)) + comma +
+                          number(std::clamp(pen.y, 0.0, page_.clipTop)) + comma +
+                          (penDown_ ? "1" : "0"));
+        break;
+    case 'C': // where the instructions put the pen, limits or not
         send(request, number(pen.x) + comma + number(pen.y) + comma + (penDown_ ? "1" : "0"));
         break;
     case 'P':

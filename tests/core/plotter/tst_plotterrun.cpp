@@ -111,6 +111,8 @@ private slots:
             << QByteArray("ZZ1;OE;OE;") << QByteArray("1\r0\r");
         QTest::newRow("OS error bit") << QByteArray("ZZ;OS;") << QByteArray("56\r");
         QTest::newRow("OC") << QByteArray("PR10,10;OC;") << QByteArray("10,10,0\r");
+        QTest::newRow("OA stops at the hard-clip limits, OC does not")
+            << QByteArray("PA20000,-50;OA;OC;") << QByteArray("11040,0,0\r20000,-50,0\r");
     }
     void answersAfterPlotting()
     {
