@@ -17,9 +17,30 @@ namespace {
 
 // Device control a sender may put anywhere, also inside a command or a label.
 constexpr const char* Escapes[] = {
-    "\x1b.B", "\x1b.L", "\x1b.O", "\x1b.E", "\x1b.A", "\x1b.@2048:", "\x1b.@1:", "\x1b.H80;5;6:",
-    "\x1b.I81;;17:", "\x1b.N;19:", "\x1b.M;;;10;13:", "\x1b.R", "\x1b.J", "\x1b.K", "\x1b.Y",
-    "\x1b.Z", "\x1b.", "\x1b", "\x05", "OS;", "OA;", "OE;", "OP;", "PG;",
+    "\x1b.B",
+    "\x1b.L",
+    "\x1b.O",
+    "\x1b.E",
+    "\x1b.A",
+    "\x1b.@2048:",
+    "\x1b.@1:",
+    "\x1b.H80;5;6:",
+    "\x1b.I81;;17:",
+    "\x1b.N;19:",
+    "\x1b.M;;;10;13:",
+    "\x1b.R",
+    "\x1b.J",
+    "\x1b.K",
+    "\x1b.Y",
+    "\x1b.Z",
+    "\x1b.",
+    "\x1b",
+    "\x05",
+    "OS;",
+    "OA;",
+    "OE;",
+    "OP;",
+    "PG;",
 };
 
 class Source : public HpglStream::Source {

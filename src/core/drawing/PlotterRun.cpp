@@ -24,7 +24,7 @@ void PlotterRun::newSheet()
     machine_.clearSheetForRun(machine_.settings().PaperColor);
     const MachineState& s = machine_.state();
     machine_.sheet().setCurrentPoint(QPointF(static_cast<float>(s.PenX + float(s.OriginX)),
-                                            static_cast<float>(float(s.OriginY) - s.PenY)));
+                                             static_cast<float>(float(s.OriginY) - s.PenY)));
     inked_ = false;
 }
 

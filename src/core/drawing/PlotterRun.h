@@ -47,11 +47,11 @@ private:
     std::function<void(const QImage&)> sheetDone_;
     HpglStream stream_;
     double scale_ = 1;
-    HpglPoint at_;    // where the plotter put the pen, plotter units
-    HpglPoint pen_;   // where the interpreter's pen is, for OA
-    bool down_ = false;     // the plotter's pen is down
-    bool inkDown_ = false;  // the machine's pen is down (not when held at the clip limits)
-    bool inked_ = false;    // the sheet holds a drawing
+    HpglPoint at_;         // where the plotter put the pen, plotter units
+    HpglPoint pen_;        // where the interpreter's pen is, for OA
+    bool down_ = false;    // the plotter's pen is down
+    bool inkDown_ = false; // the machine's pen is down (not when held at the clip limits)
+    bool inked_ = false;   // the sheet holds a drawing
     std::int64_t sheets_ = 0;
     std::int64_t skipped_ = 0;
 };

@@ -6,8 +6,7 @@
 
 namespace ductora {
 
-std::unique_ptr<Line> openLine(const LineName& name, const LineSettings& settings,
-                               QString* error)
+std::unique_ptr<Line> openLine(const LineName& name, const LineSettings& settings, QString* error)
 {
     switch (name.kind) {
     case LineName::Kind::Tcp:

@@ -28,7 +28,6 @@ public:
 };
 
 // Opens the line; nothing and a plain message when it cannot be opened.
-std::unique_ptr<Line> openLine(const LineName& name, const LineSettings& settings,
-                               QString* error);
+std::unique_ptr<Line> openLine(const LineName& name, const LineSettings& settings, QString* error);
 
 } // namespace ductora

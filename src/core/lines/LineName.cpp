@@ -54,7 +54,8 @@ std::optional<LineSettings> LineSettings::parse(const QString& text, QString* er
         return std::nullopt;
     };
     if (f.size() > 5)
-        return bad(QStringLiteral("at most five fields (baud,data bits,parity,stop bits,handshake)"));
+        return bad(
+            QStringLiteral("at most five fields (baud,data bits,parity,stop bits,handshake)"));
     bool ok = false;
     s.baud = f.value(0).toInt(&ok);
     if (!ok || s.baud < 50 || s.baud > 4000000)

@@ -33,7 +33,10 @@ struct LineSettings {
 
     static std::optional<LineSettings> parse(const QString& text, QString* error);
     // The pace of the line: ten bits a byte with start and stop bits (960 bytes/s at 9600).
-    double bytesPerSecond() const { return baud / double(1 + dataBits + (parity == 'N' ? 0 : 1) + stopBits); }
+    double bytesPerSecond() const
+    {
+        return baud / double(1 + dataBits + (parity == 'N' ? 0 : 1) + stopBits);
+    }
 };
 
 } // namespace ductora

@@ -8,8 +8,7 @@
 
 namespace ductora {
 
-LinePump::LinePump(Line& line, PlotterDevice& device, const LineSettings& settings,
-                   bool baudPaced)
+LinePump::LinePump(Line& line, PlotterDevice& device, const LineSettings& settings, bool baudPaced)
     : line_(line), device_(device), settings_(settings), paced_(baudPaced)
 {
     clock_.start();

@@ -36,7 +36,7 @@ std::unique_ptr<PtyLine> PtyLine::open(const QString& linkPath, QString* error)
     // settings stay with the terminal while its master is open.
     const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave >= 0) {
-        termios t {};
+        termios t{};
         if (::tcgetattr(slave, &t) == 0) {
             ::cfmakeraw(&t);
             ::tcsetattr(slave, TCSANOW, &t);
@@ -70,8 +70,7 @@ std::unique_ptr<PtyLine> PtyLine::open(const QString& linkPath, QString* error)
 
 PtyLine::~PtyLine()
 {
-    if (!link_.isEmpty() && QFileInfo(link_).isSymLink() &&
-        QFile::symLinkTarget(link_) == slave_)
+    if (!link_.isEmpty() && QFileInfo(link_).isSymLink() && QFile::symLinkTarget(link_) == slave_)
         QFile::remove(link_);
     if (master_ >= 0)
         ::close(master_);
@@ -100,7 +99,8 @@ void PtyLine::write(const QByteArray& bytes)
 {
     qint64 done = 0;
     for (int tries = 0; done < bytes.size() && tries < 200; ++tries) {
-        const ssize_t n = ::write(master_, bytes.constData() + done, std::size_t(bytes.size() - done));
+        const ssize_t n =
+            ::write(master_, bytes.constData() + done, std::size_t(bytes.size() - done));
         if (n > 0)
             done += n;
         else if (n < 0 && errno != EAGAIN && errno != EINTR)
@@ -112,7 +112,7 @@ void PtyLine::write(const QByteArray& bytes)
 
 bool PtyLine::senderUsesXonXoff() const
 {
-    termios t {};
+    termios t{};
     return ::tcgetattr(master_, &t) == 0 && (t.c_iflag & IXON) != 0;
 }
 

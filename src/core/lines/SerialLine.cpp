@@ -13,11 +13,16 @@ std::unique_ptr<SerialLine> SerialLine::open(const QString& path, const LineSett
     p.setPortName(path);
     const auto parity = [&] {
         switch (s.parity) {
-        case 'E': return QSerialPort::EvenParity;
-        case 'O': return QSerialPort::OddParity;
-        case 'M': return QSerialPort::MarkParity;
-        case 'S': return QSerialPort::SpaceParity;
-        default: return QSerialPort::NoParity;
+        case 'E':
+            return QSerialPort::EvenParity;
+        case 'O':
+            return QSerialPort::OddParity;
+        case 'M':
+            return QSerialPort::MarkParity;
+        case 'S':
+            return QSerialPort::SpaceParity;
+        default:
+            return QSerialPort::NoParity;
         }
     }();
     if (!p.open(QIODevice::ReadWrite) || !p.setBaudRate(s.baud) ||

@@ -23,8 +23,8 @@ bool TcpLine::connected() const
 
 std::int64_t TcpLine::read(char* data, std::int64_t max, int timeoutMs)
 {
-    if (!socket_ || (socket_->state() != QAbstractSocket::ConnectedState &&
-                     socket_->bytesAvailable() == 0)) {
+    if (!socket_ ||
+        (socket_->state() != QAbstractSocket::ConnectedState && socket_->bytesAvailable() == 0)) {
         if (socket_) {
             socket_->deleteLater();
             socket_ = nullptr;

@@ -716,16 +716,16 @@ void PlotterDevice::answer(const PenState& pen)
         send(request, number(pen.x) + comma + number(pen.y) + comma + (penDown_ ? "1" : "0"));
         break;
     case 'P':
-        send(request, number(p1x_) + comma + number(p1y_) + comma + number(p2x_) + comma +
-                          number(p2y_));
+        send(request,
+             number(p1x_) + comma + number(p1y_) + comma + number(p2x_) + comma + number(p2y_));
         p1p2Changed_ = false;
         break;
     case 'H':
         send(request, "0,0," + number(page_.clipRight) + comma + number(page_.clipTop));
         break;
     case 'W':
-        send(request, number(wl_) + comma + number(wb_) + comma + number(wr_) + comma +
-                          number(wt_));
+        send(request,
+             number(wl_) + comma + number(wb_) + comma + number(wr_) + comma + number(wt_));
         break;
     case 'F':
         send(request, QByteArrayLiteral("40,40"));

@@ -93,8 +93,21 @@ private:
     void resetHandshake();
 
     // HP-GL scanning on the way out of the buffer.
-    enum class Scan { Top, Letter, Params, Label, DtChar, DtRest, SmChar, ToSemicolon, Quoted,
-                      Escape, EscapeBody, PjlLine, Swallow };
+    enum class Scan {
+        Top,
+        Letter,
+        Params,
+        Label,
+        DtChar,
+        DtRest,
+        SmChar,
+        ToSemicolon,
+        Quoted,
+        Escape,
+        EscapeBody,
+        PjlLine,
+        Swallow
+    };
     bool endsCommand(unsigned char c) const;
     void commandEnded();
     void pageDefaults();
@@ -145,9 +158,9 @@ private:
     double wl_, wb_, wr_, wt_;
     std::string params_; // parameters of IP, IW and DT, kept short
     bool paramsTooLong_ = false;
-    bool pending_ = false;    // take() stopped at an output instruction or PG
-    bool synced_ = false;     // a separator went out so that the graphics side finished before it
-    std::string injected_;    // bytes the device adds for the graphics side (the page's P1/P2)
+    bool pending_ = false; // take() stopped at an output instruction or PG
+    bool synced_ = false;  // a separator went out so that the graphics side finished before it
+    std::string injected_; // bytes the device adds for the graphics side (the page's P1/P2)
     bool started_ = false;
     int hpglError_ = 0;
     bool initialized_ = true; // OS bit 3

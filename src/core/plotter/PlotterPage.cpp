@@ -17,8 +17,8 @@ PlotterPage PlotterPage::a3()
 
 PlotterPage PlotterPage::letter()
 {
-    return {QStringLiteral("letter"), 279.4 * 40.0, 215.9 * 40.0, 10365, 7962, 250, 596, 10250,
-            7796};
+    return {
+        QStringLiteral("letter"), 279.4 * 40.0, 215.9 * 40.0, 10365, 7962, 250, 596, 10250, 7796};
 }
 
 std::optional<PlotterPage> PlotterPage::named(const QString& name)

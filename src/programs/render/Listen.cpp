@@ -78,7 +78,8 @@ std::string report(const PlotterDevice& device, const PlotterRun& run, std::int6
     for (const PlotterDevice::AnsweredQuery& q : device.answers()) {
         out += first ? "" : ",";
         out += "{\"request\":";
-        appendJsonLatin1(out, std::string_view(q.request.constData(), std::size_t(q.request.size())));
+        appendJsonLatin1(out,
+                         std::string_view(q.request.constData(), std::size_t(q.request.size())));
         out += ",\"answer\":";
         appendJsonLatin1(out, std::string_view(q.answer.constData(), std::size_t(q.answer.size())));
         out += '}';
@@ -115,14 +116,14 @@ int runPlotter(const QStringList& args, const BoardLayout& layout)
     const QCommandLineOption record(QStringLiteral("record"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption hpgl(QStringLiteral("hpgl"));
-    parser.addOptions({listen, lineSettings, output, info, paced, baudPaced, idle, record, paper,
-                       hpgl});
+    parser.addOptions(
+        {listen, lineSettings, output, info, paced, baudPaced, idle, record, paper, hpgl});
     if (!parser.parse(args))
         return fail(parser.errorText(), 2);
 
-    const PlotterPage page = PlotterPage::named(parser.isSet(paper) ? parser.value(paper)
-                                                                    : QStringLiteral("A4"))
-                                 .value_or(PlotterPage{});
+    const PlotterPage page =
+        PlotterPage::named(parser.isSet(paper) ? parser.value(paper) : QStringLiteral("A4"))
+            .value_or(PlotterPage{});
     if (page.name.isEmpty())
         return fail(QStringLiteral("--paper takes A4, A3 or letter"), 2);
     double idleSeconds = 2;
@@ -135,7 +136,8 @@ int runPlotter(const QStringList& args, const BoardLayout& layout)
     QString error;
     LineSettings settings;
     if (parser.isSet(lineSettings)) {
-        const std::optional<LineSettings> s = LineSettings::parse(parser.value(lineSettings), &error);
+        const std::optional<LineSettings> s =
+            LineSettings::parse(parser.value(lineSettings), &error);
         if (!s)
             return fail(error, 2);
         settings = *s;
@@ -165,8 +167,7 @@ int runPlotter(const QStringList& args, const BoardLayout& layout)
             return fail(error);
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
-        std::fprintf(stderr, "ductora-render: listening on %s\n",
-                     qPrintable(line->description()));
+        std::fprintf(stderr, "ductora-render: listening on %s\n", qPrintable(line->description()));
     } else {
         file.setFileName(files.constFirst());
         if (!file.open(QIODevice::ReadOnly))

@@ -51,8 +51,10 @@ private slots:
         QTest::newRow("tcp port 0") << "tcp:0" << -1 << 0;
         QTest::newRow("tcp port too large") << "tcp:70000" << -1 << 0;
         QTest::newRow("tcp no number") << "tcp:http" << -1 << 0;
-        QTest::newRow("character device: serial") << "/dev/null" << int(LineName::Kind::Serial) << 0;
-        QTest::newRow("other path: a new pty") << "/tmp/nowhere/plotter" << int(LineName::Kind::Pty) << 0;
+        QTest::newRow("character device: serial")
+            << "/dev/null" << int(LineName::Kind::Serial) << 0;
+        QTest::newRow("other path: a new pty")
+            << "/tmp/nowhere/plotter" << int(LineName::Kind::Pty) << 0;
         QTest::newRow("empty: the default pty") << "" << int(LineName::Kind::Pty) << 0;
     }
     void lineNames()
@@ -82,10 +84,11 @@ private slots:
         QTest::addColumn<double>("bytesPerSecond");
         QTest::newRow("full") << "9600,8,N,1,xonxoff" << true << 9600
                               << int(LineSettings::Handshake::XonXoff) << 960.0;
-        QTest::newRow("baud only") << "19200" << true << 19200 << int(LineSettings::Handshake::None)
-                                   << 1920.0;
-        QTest::newRow("parity and two stop bits") << "9600,7,E,2,rtscts" << true << 9600
-                                                  << int(LineSettings::Handshake::RtsCts) << 9600.0 / 11;
+        QTest::newRow("baud only")
+            << "19200" << true << 19200 << int(LineSettings::Handshake::None) << 1920.0;
+        QTest::newRow("parity and two stop bits")
+            << "9600,7,E,2,rtscts" << true << 9600 << int(LineSettings::Handshake::RtsCts)
+            << 9600.0 / 11;
         QTest::newRow("dsrdtr") << "2400,8,n,1,DSRDTR" << true << 2400
                                 << int(LineSettings::Handshake::DsrDtr) << 240.0;
         QTest::newRow("bad baud") << "fast" << false << 0 << 0 << 0.0;
@@ -174,7 +177,8 @@ private slots:
         for (int i = 0; i < 50 && device.freeSpace() == 256; ++i)
             pump.pump(20);
         QCOMPARE(device.freeSpace(), 255);
-        QCOMPARE(readSome(sender, 100), QByteArray()); // neither character reached the sender's input
+        QCOMPARE(readSome(sender, 100),
+                 QByteArray()); // neither character reached the sender's input
 
         ::close(sender);
         line.reset();
@@ -205,7 +209,8 @@ private slots:
         QVERIFY2(line, qPrintable(error));
         const QString where = line->description();
         QVERIFY(where.contains(QLatin1String("127.0.0.1")));
-        const quint16 port = where.section(QLatin1Char(':'), 1, 1).section(QLatin1Char(' '), 0, 0).toUShort();
+        const quint16 port =
+            where.section(QLatin1Char(':'), 1, 1).section(QLatin1Char(' '), 0, 0).toUShort();
         QVERIFY(port != 0);
         PlotterDevice device;
         LinePump pump(*line, device, LineSettings{}, false);

@@ -14,7 +14,10 @@ struct Rig {
     PlotterDevice device;
     QByteArray out;
     QByteArray taken;
-    Rig() { device.setOutput([this](const QByteArray& b) { out += b; }); }
+    Rig()
+    {
+        device.setOutput([this](const QByteArray& b) { out += b; });
+    }
     void send(const QByteArray& bytes) { device.receive(bytes.constData(), bytes.size()); }
     void drain(double pen = 0, int blockSize = 256)
     {
@@ -47,27 +50,28 @@ private slots:
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QByteArray>("answer");
         const QByteArray esc("\x1b.");
-        QTest::newRow("OI") << QByteArray() << QByteArray() << QByteArray("OI;") << QByteArray("7475A\r");
+        QTest::newRow("OI") << QByteArray() << QByteArray() << QByteArray("OI;")
+                            << QByteArray("7475A\r");
         QTest::newRow("OS at power-on: initialised, ready")
             << QByteArray() << QByteArray() << QByteArray("OS;") << QByteArray("24\r");
         QTest::newRow("OS read twice: bit 3 gone")
             << QByteArray("OS;") << QByteArray() << QByteArray("OS;") << QByteArray("16\r");
-        QTest::newRow("OS pen down") << QByteArray("PD;") << QByteArray() << QByteArray("OS;")
-                                      << QByteArray("25\r");
+        QTest::newRow("OS pen down")
+            << QByteArray("PD;") << QByteArray() << QByteArray("OS;") << QByteArray("25\r");
         QTest::newRow("OS P1/P2 changed") << QByteArray("IP0,0,4000,4000;") << QByteArray()
-                                           << QByteArray("OS;") << QByteArray("26\r");
+                                          << QByteArray("OS;") << QByteArray("26\r");
         QTest::newRow("OS error bit after OA with parameters")
             << QByteArray("OA5;") << QByteArray() << QByteArray("OS;") << QByteArray("56\r");
         QTest::newRow("OE after OA with parameters")
             << QByteArray("OA5;") << QByteArray() << QByteArray("OE;") << QByteArray("2\r");
-        QTest::newRow("OE cleared by reading") << QByteArray("OA5;OE;") << QByteArray()
-                                                << QByteArray("OE;") << QByteArray("0\r");
+        QTest::newRow("OE cleared by reading")
+            << QByteArray("OA5;OE;") << QByteArray() << QByteArray("OE;") << QByteArray("0\r");
         QTest::newRow("OA: pen position and state")
             << QByteArray("PD;") << QByteArray() << QByteArray("OA;") << QByteArray("7,7,1\r");
         QTest::newRow("OP: A4's P1 and P2") << QByteArray() << QByteArray() << QByteArray("OP;")
-                                             << QByteArray("603,521,10603,7721\r");
+                                            << QByteArray("603,521,10603,7721\r");
         QTest::newRow("OP after IP") << QByteArray("IP10,20,3000,4000;") << QByteArray()
-                                      << QByteArray("OP;") << QByteArray("10,20,3000,4000\r");
+                                     << QByteArray("OP;") << QByteArray("10,20,3000,4000\r");
         QTest::newRow("OP after IP with P1 only keeps the size")
             << QByteArray("IP0,0;") << QByteArray() << QByteArray("OP;")
             << QByteArray("0,0,10000,7200\r");
@@ -77,23 +81,29 @@ private slots:
         QTest::newRow("OH: A4's hard-clip limits")
             << QByteArray() << QByteArray() << QByteArray("OH;") << QByteArray("0,0,11040,7721\r");
         QTest::newRow("OW after IW") << QByteArray("IW100,200,300,400;") << QByteArray()
-                                      << QByteArray("OW;") << QByteArray("100,200,300,400\r");
-        QTest::newRow("OF") << QByteArray() << QByteArray() << QByteArray("OF;") << QByteArray("40,40\r");
+                                     << QByteArray("OW;") << QByteArray("100,200,300,400\r");
+        QTest::newRow("OF") << QByteArray() << QByteArray() << QByteArray("OF;")
+                            << QByteArray("40,40\r");
         QTest::newRow("a query inside a label is text")
-            << QByteArray("LBOI;\x03") << QByteArray() << QByteArray("OI;") << QByteArray("7475A\r");
-        QTest::newRow("ESC.B empty") << QByteArray() << QByteArray() << esc + 'B' << QByteArray("1024\r");
+            << QByteArray("LBOI;\x03") << QByteArray() << QByteArray("OI;")
+            << QByteArray("7475A\r");
+        QTest::newRow("ESC.B empty")
+            << QByteArray() << QByteArray() << esc + 'B' << QByteArray("1024\r");
         QTest::newRow("ESC.B with bytes waiting")
             << QByteArray() << QByteArray("PA100,100;") << esc + 'B' << QByteArray("1014\r");
         QTest::newRow("ESC.B does not count device control")
-            << QByteArray() << QByteArray("PA1,1;") + esc + 'O' << esc + 'B' << QByteArray("0\r1018\r");
-        QTest::newRow("ESC.L") << QByteArray() << QByteArray("PA1,1;") << esc + 'L' << QByteArray("1024\r");
-        QTest::newRow("ESC.L after ESC.@ resizes") << esc + "@2048:" << QByteArray() << esc + 'L'
-                                                    << QByteArray("2048\r");
-        QTest::newRow("ESC.O buffer empty") << QByteArray("PA1,1;") << QByteArray() << esc + 'O'
-                                             << QByteArray("8\r");
-        QTest::newRow("ESC.O buffer in use") << QByteArray() << QByteArray("PA1,1;") << esc + 'O'
-                                              << QByteArray("0\r");
-        QTest::newRow("ESC.E none") << QByteArray() << QByteArray() << esc + 'E' << QByteArray("0\r");
+            << QByteArray() << QByteArray("PA1,1;") + esc + 'O' << esc + 'B'
+            << QByteArray("0\r1018\r");
+        QTest::newRow("ESC.L") << QByteArray() << QByteArray("PA1,1;") << esc + 'L'
+                               << QByteArray("1024\r");
+        QTest::newRow("ESC.L after ESC.@ resizes")
+            << esc + "@2048:" << QByteArray() << esc + 'L' << QByteArray("2048\r");
+        QTest::newRow("ESC.O buffer empty")
+            << QByteArray("PA1,1;") << QByteArray() << esc + 'O' << QByteArray("8\r");
+        QTest::newRow("ESC.O buffer in use")
+            << QByteArray() << QByteArray("PA1,1;") << esc + 'O' << QByteArray("0\r");
+        QTest::newRow("ESC.E none")
+            << QByteArray() << QByteArray() << esc + 'E' << QByteArray("0\r");
         QTest::newRow("ESC.E bad byte after ESC.")
             << esc + 'Q' << QByteArray() << esc + 'E' << QByteArray("11\r");
         QTest::newRow("ESC.E bad byte in parameters")
@@ -142,7 +152,8 @@ private slots:
     {
         QFETCH(int, block);
         Rig rig;
-        rig.send("IN;SP1;PA1,2;\x1b.B" "OI;LBA;OI\x03PG;PU;");
+        rig.send("IN;SP1;PA1,2;\x1b.B"
+                 "OI;LBA;OI\x03PG;PU;");
         rig.drain(0, block);
         QCOMPARE(rig.taken, QByteArray("IP603,521,10603,7721;IN;IP603,521,10603,7721;SP1;PA1,2;"
                                        ";LBA;OI\x03;PU;"));
@@ -157,12 +168,12 @@ private slots:
         QTest::addColumn<int>("threshold");
         QTest::addColumn<QByteArray>("xoff");
         QTest::addColumn<QByteArray>("xon");
-        QTest::newRow("line setting, defaults") << QByteArray() << 128 << QByteArray("\x13")
-                                                << QByteArray("\x11");
+        QTest::newRow("line setting, defaults")
+            << QByteArray() << 128 << QByteArray("\x13") << QByteArray("\x11");
         QTest::newRow("ESC.I and ESC.N") << QByteArray("\x1b.I200;;17:\x1b.N;19:") << 200
                                          << QByteArray("\x13") << QByteArray("\x11");
-        QTest::newRow("other characters") << QByteArray("\x1b.I100;;65:\x1b.N;66:") << 100
-                                          << QByteArray("B") << QByteArray("A");
+        QTest::newRow("other characters")
+            << QByteArray("\x1b.I100;;65:\x1b.N;66:") << 100 << QByteArray("B") << QByteArray("A");
     }
     void xonXoffAtThresholds()
     {

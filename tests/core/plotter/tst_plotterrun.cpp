@@ -99,9 +99,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("job");
         QTest::addColumn<QByteArray>("answers");
-        QTest::newRow("OA after a move") << QByteArray("PA1000,2000;OA;") << QByteArray("1000,2000,0\r");
-        QTest::newRow("OA with the pen down") << QByteArray("PD;PA500,500;OA;")
-                                              << QByteArray("500,500,1\r");
+        QTest::newRow("OA after a move")
+            << QByteArray("PA1000,2000;OA;") << QByteArray("1000,2000,0\r");
+        QTest::newRow("OA with the pen down")
+            << QByteArray("PD;PA500,500;OA;") << QByteArray("500,500,1\r");
         QTest::newRow("OA in user units scaled onto the page's P1/P2")
             << QByteArray("SC0,100,0,100;PA50,50;OA;") << QByteArray("5603,4121,0\r");
         QTest::newRow("OA after IN: P1/P2 the page's again")
@@ -138,8 +139,7 @@ private slots:
         // Relative moves: a byte lost or doubled anywhere moves everything after it on the sheet.
         QByteArray job = "IN;SP1;PU1000,1000;";
         for (int i = 0; job.size() < 2 * 1024 * 1024; ++i) {
-            job += "PR" + QByteArray::number(i % 7) + ",3;PR-" + QByteArray::number(i % 7) +
-                   ",-3;";
+            job += "PR" + QByteArray::number(i % 7) + ",3;PR-" + QByteArray::number(i % 7) + ",-3;";
             if (i % 64 == 0) {
                 const QByteArray dx = QByteArray::number(i % 4000);
                 job += "PD;PR" + dx + ",3000;PR-" + dx + ",-3000;PU;";
@@ -198,19 +198,19 @@ private slots:
         qsizetype at = 0;
         std::int64_t answered = 0;
         device.setOutput([&](const QByteArray&) { ++answered; });
-        PlotterRun run(
-            rig.machine, device, PlotterPage::a4(),
-            [&] {
-                if (sent >= Total) {
-                    device.endOfData();
-                    return;
-                }
-                const qsizetype n = std::min<qsizetype>(device.freeSpace(), pattern.size() - at);
-                device.receive(pattern.constData() + at, n);
-                at = (at + n) % pattern.size();
-                sent += n;
-            },
-            {});
+        PlotterRun run(rig.machine, device, PlotterPage::a4(),
+                       [&] {
+                           if (sent >= Total) {
+                               device.endOfData();
+                               return;
+                           }
+                           const qsizetype n =
+                               std::min<qsizetype>(device.freeSpace(), pattern.size() - at);
+                           device.receive(pattern.constData() + at, n);
+                           at = (at + n) % pattern.size();
+                           sent += n;
+                       },
+                       {});
         run.run();
         rusage use{};
         getrusage(RUSAGE_SELF, &use);
