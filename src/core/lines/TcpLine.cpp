@@ -34,6 +34,8 @@ std::int64_t TcpLine::read(char* data, std::int64_t max, int timeoutMs)
         socket_ = server_.nextPendingConnection();
         if (!socket_)
             return 0;
+        // Answers are a few bytes each: they go at once, not after the sender's next packet.
+        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
     if (socket_->bytesAvailable() == 0)
         socket_->waitForReadyRead(timeoutMs);

@@ -66,6 +66,7 @@ listen tcp "tcp:$port"
 "$python" - "$port" <<'PY' || fail "tcp: the query sender failed"
 import socket, sys
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10)
+s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)  # each request goes out at once
 def ask(q):
     s.sendall(q)
     got = b""
