@@ -3,7 +3,6 @@
 #include "JsonText.h"
 #include "RenderHost.h"
 #include "common/Settings.h"
-#include "drawing/BitmapWriter.h"
 #include "drawing/PlotterRun.h"
 #include "lines/LinePump.h"
 #include "settings/ProgramFolders.h"
@@ -12,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <csignal>
 #include <cstdio>
@@ -43,19 +41,6 @@ QString sheetPath(const QString& out, std::int64_t sheet)
     const qsizetype slash = out.lastIndexOf(QLatin1Char('/'));
     const QString n = QStringLiteral("-%1").arg(sheet);
     return dot > slash ? out.left(dot) + n + out.mid(dot) : out + n;
-}
-
-bool saveSheet(const QImage& image, const QString& path, QString* error)
-{
-    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        return writeBitmap(image, path, error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        *error = QStringLiteral("The image \"%1\" cannot be written: %2.")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
 }
 
 std::string report(const PlotterDevice& device, const PlotterRun& run, std::int64_t plotMs)
@@ -102,7 +87,7 @@ bool wantsPlotter(const QStringList& args)
     return false;
 }
 
-int runPlotter(const QStringList& args, const BoardLayout& layout)
+int runPlotter(const QStringList& args, const BoardLayout& layout, const SheetWriter& writeSheet)
 {
     QCommandLineParser parser;
     const QCommandLineOption listen(QStringLiteral("listen"), QString(), QStringLiteral("LINE"));
@@ -216,7 +201,7 @@ int runPlotter(const QStringList& args, const BoardLayout& layout)
     bool written = true;
     PlotterRun run(machine, device, page, waitForBytes, [&](const QImage& sheet) {
         if (!out.isEmpty() && written)
-            written = saveSheet(sheet, sheetPath(out, run.sheets()), &error);
+            written = writeSheet(sheet, sheetPath(out, run.sheets()), &error);
     });
     const std::int64_t start = host.sleptMicros();
     run.run();

@@ -231,7 +231,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (wantsPlotter(args))
-        return runPlotter(args, WindowLayout);
+        return runPlotter(args, WindowLayout, writeSheet);
     Options o;
     if (const std::optional<QString> error = parseArguments(args, o))
         return usageError(*error);

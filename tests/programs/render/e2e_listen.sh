@@ -6,42 +6,18 @@ set -euo pipefail
 
 render=$1
 python=/usr/bin/python3
-work=$(mktemp -d)
-listener=""
-cleanup() {
-    [ -n "$listener" ] && kill "$listener" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/listen_common.sh"
 passed=0
 
-# listen NAME LINE [options...]
-listen() {
-    local name=$1 line=$2
-    shift 2
-    "$render" --listen "$line" -o "$work/$name.png" --info --idle 0.3 "$@" \
-        >"$work/$name.json" 2>"$work/$name.err" &
-    listener=$!
-    for _ in $(seq 100); do
-        grep -q "listening" "$work/$name.err" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    fail "$name: the plotter did not start: $(cat "$work/$name.err")"
-}
+# finish NAME: the plotter ended cleanly.
 finish() {
-    local name=$1
-    timeout 60 tail --pid="$listener" -f /dev/null || fail "$name: the plotter did not end"
-    wait "$listener" || fail "$name: ductora-render failed: $(cat "$work/$name.err")"
-    listener=""
-    [ -s "$work/$name.png" ] || fail "$name: no sheet written"
+    ended "$1"
     passed=$((passed + 1))
-    echo "ok: $name $(cat "$work/$name.json")"
+    echo "ok: $1 $(cat "$work/$1.json")"
 }
-field() { sed -n "s/.*\"$2\":\([0-9]*\).*/\1/p" "$work/$1.json"; }
 
 # A sender that vanishes in the middle of a command and of a label.
-listen vanish "$work/vanish.link"
+listen vanish "$work/vanish.link" --idle 0.3
 job='IN;SP1;PD100,100,2000,2000;LBnever ended;PA30'
 printf '%s' "$job" >"$work/vanish.link"
 finish vanish
@@ -54,7 +30,7 @@ finish vanish
 import random, sys
 r = random.Random(7)
 sys.stdout.buffer.write(bytes(r.getrandbits(8) for _ in range(1 << 20)))' >"$work/noise"
-listen flood "$work/flood.link"
+listen flood "$work/flood.link" --idle 0.3
 timeout 60 cat "$work/noise" >"$work/flood.link" || fail "flood: the sender was never let through"
 finish flood
 [ "$(field flood bytes)" = $((1 << 20)) ] || fail "flood: $(field flood bytes) bytes of $((1 << 20))"
@@ -62,7 +38,7 @@ finish flood
 # A query sender on TCP, written from HP's interfacing chapters: it asks who the plotter is,
 # then asks ESC.B before every block and sends no more than the answer.
 port=$("$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-listen tcp "tcp:$port"
+listen tcp "tcp:$port" --idle 0.3
 "$python" - "$port" <<'PY' || fail "tcp: the query sender failed"
 import socket, sys
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10)
@@ -91,7 +67,7 @@ finish tcp
 [ "$(field tcp queriesAnswered)" -gt 100 ] || fail "tcp: too few queries answered"
 
 # Nobody comes: a stop (SIGTERM) still removes the link and ends cleanly.
-listen nobody "$work/nobody.link"
+listen nobody "$work/nobody.link" --idle 0.3
 [ -L "$work/nobody.link" ] || fail "nobody: no link"
 kill -TERM "$listener"
 finish nobody

@@ -15,38 +15,16 @@ done
 extensions=/usr/share/inkscape/extensions
 [ -f "$extensions/plotter.py" ] || { echo "SKIP: no Inkscape Plot extension"; exit 77; }
 
-work=$(mktemp -d)
-listener=""
-cleanup() {
-    [ -n "$listener" ] && kill "$listener" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/listen_common.sh"
 
-# listen NAME [options...]: starts a virtual plotter on $work/NAME.link.
-listen() {
-    local name=$1
-    shift
-    "$render" --listen "$work/$name.link" -o "$work/$name.png" --info --idle 1 \
-        --record "$work/$name.rec" "$@" >"$work/$name.json" 2>"$work/$name.err" &
-    listener=$!
-    for _ in $(seq 100); do
-        [ -L "$work/$name.link" ] && return 0
-        sleep 0.05
-    done
-    fail "$name: no link to the plotter line"
-}
-
-# finish NAME: waits for the virtual plotter to end and checks its sheet.
+# finish NAME: the plotter ended, every byte was reported and recorded, and the sheet is the
+# recorded bytes read from a file on the same page.
 finish() {
     local name=$1
-    timeout 60 tail --pid="$listener" -f /dev/null || fail "$name: the plotter did not end"
-    wait "$listener" || fail "$name: ductora-render failed: $(cat "$work/$name.err")"
-    listener=""
+    ended "$name"
     [ ! -e "$work/$name.link" ] || fail "$name: the link was left behind"
     local bytes
-    bytes=$(sed -n 's/.*"bytes":\([0-9]*\).*/\1/p' "$work/$name.json")
+    bytes=$(field "$name" bytes)
     [ "$bytes" = "$(stat -c %s "$work/$name.rec")" ] || fail "$name: report says $bytes bytes"
     [ "$bytes" -gt 100 ] || fail "$name: only $bytes bytes arrived"
     "$render" --hpgl --paper A4 "$work/$name.rec" -o "$work/$name.file.png" ||
@@ -67,7 +45,7 @@ cat >"$work/drawing.svg" <<'SVG'
   <path d="M 60 17 a 10 10 0 1 0 10 10 a 10 10 0 0 0 -10 -10 z" fill="none" stroke="black"/>
 </svg>
 SVG
-listen inkscape --paced
+listen inkscape "$work/inkscape.link" --idle 1 --record "$work/inkscape.rec" --paced
 (cd "$extensions" && timeout 60 /usr/bin/python3 plotter.py --serialPort="$work/inkscape.link" \
     --serialFlowControl=xonxoff --serialBaudRate=9600 "$work/drawing.svg" >/dev/null) ||
     fail "inkscape: the Plot extension failed"
@@ -75,7 +53,7 @@ finish inkscape
 
 # gnuplot, its output set to the link.
 plot='set terminal hpgl; set output "%s"; set samples 200; plot sin(x), cos(x) title "cos"'
-listen gnuplot
+listen gnuplot "$work/gnuplot.link" --idle 1 --record "$work/gnuplot.rec"
 # shellcheck disable=SC2059
 timeout 60 gnuplot -e "$(printf "$plot" "$work/gnuplot.link")" || fail "gnuplot failed"
 finish gnuplot
@@ -86,7 +64,7 @@ cmp -s "$work/gnuplot.png" "$work/gnuplot.own.png" || fail "gnuplot: the sheet d
 
 # plotutils' graph, redirected to the link.
 seq 0 0.25 12 | awk '{ print $1, sin($1) * $1 }' >"$work/points"
-listen graph
+listen graph "$work/graph.link" --idle 1 --record "$work/graph.rec"
 timeout 60 graph -T hpgl "$work/points" >"$work/graph.link" || fail "graph failed"
 finish graph
 graph -T hpgl "$work/points" >"$work/graph.file.hpgl"
