@@ -216,7 +216,11 @@ private slots:
         getrusage(RUSAGE_SELF, &use);
         QVERIFY(sent >= Total);
         QVERIFY(answered > 1000);
+#if !defined(__SANITIZE_ADDRESS__)
+        // (Under AddressSanitizer freed memory is held in quarantine: the bound is the normal
+        // build's to check.)
         QVERIFY2(use.ru_maxrss < 300 * 1024, qPrintable(QString::number(use.ru_maxrss)));
+#endif
     }
 };
 
