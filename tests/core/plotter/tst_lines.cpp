@@ -4,6 +4,7 @@
 #include "lines/LineName.h"
 #include "lines/LinePump.h"
 #include "lines/PtyLine.h"
+#include "lines/SerialLine.h"
 #include "lines/TcpLine.h"
 
 #include <QFileInfo>
@@ -224,6 +225,44 @@ private slots:
         QCOMPARE(device.used(), 4);
         QVERIFY(sender.waitForReadyRead(2000));
         QCOMPARE(sender.readAll(), QByteArray("1024\r"));
+    }
+
+    // An existing character device is a serial line: here the slave of a terminal pair stands in
+    // for /dev/ttyUSB0, with the sender on the master; bytes reach the device and its answers
+    // come back at the settings given.
+    void serialDevice()
+    {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QString slave = QString::fromLocal8Bit(::ptsname(master));
+        QString error;
+        const std::optional<LineName> name = LineName::parse(slave, &error);
+        QVERIFY(name);
+        QCOMPARE(name->kind, LineName::Kind::Serial);
+        const LineSettings settings =
+            *LineSettings::parse(QStringLiteral("9600,8,N,1,none"), &error);
+        std::unique_ptr<Line> line = openLine(*name, settings, &error);
+        QVERIFY2(line, qPrintable(error));
+        PlotterDevice device;
+        LinePump pump(*line, device, settings, false);
+        QVERIFY(::write(master, "PA5,5;\x1b.O", 9) == 9);
+        for (int i = 0; i < 50 && device.used() < 6; ++i)
+            pump.pump(20);
+        QCOMPARE(device.used(), 6);
+        QCOMPARE(readSome(master, 500), QByteArray("0\r"));
+        line.reset();
+        ::close(master);
+    }
+
+    // A serial device that cannot be opened is named in the message.
+    void serialDeviceMissing()
+    {
+        QString error;
+        LineName name;
+        name.kind = LineName::Kind::Serial;
+        name.path = QStringLiteral("/dev/ductora-no-such-tty");
+        QVERIFY(!openLine(name, LineSettings{}, &error));
+        QVERIFY(error.contains(name.path));
     }
 
     // Baud pacing: 960 bytes a second at 9600 baud.
