@@ -38,8 +38,9 @@ test_packages=(
   libbenchmark-dev hyperfine hp2xx python3 time
   # checks of the installed menu entry and software-centre data
   desktop-file-utils appstream
-  # real senders that plot to the virtual plotter on a pseudo-terminal
-  inkscape python3-serial gnuplot-nox plotutils
+  # real senders that plot to the virtual plotter on a pseudo-terminal (Inkscape's Plot
+  # extension runs on pyserial, lxml, numpy and cssselect)
+  inkscape python3-serial python3-lxml python3-numpy python3-cssselect gnuplot-nox plotutils
 )
 
 package_packages=(
