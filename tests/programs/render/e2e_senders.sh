@@ -11,7 +11,7 @@ render=$1
 for tool in gnuplot graph inkscape /usr/bin/python3; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
-/usr/bin/python3 -c 'import serial' 2>/dev/null || { echo "SKIP: python3-serial is not installed"; exit 77; }
+/usr/bin/python3 -c 'import serial, lxml' 2>/dev/null || { echo "SKIP: python3-serial or python3-lxml is not installed"; exit 77; }
 extensions=/usr/share/inkscape/extensions
 [ -f "$extensions/plotter.py" ] || { echo "SKIP: no Inkscape Plot extension"; exit 77; }
 
