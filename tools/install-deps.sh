@@ -17,6 +17,8 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
   # the drawing as vectors: Qt's SVG writer
   qt6-svg-dev
+  # the plotter's serial lines
+  qt6-serialport-dev
   # settings file reader
   libsimpleini-dev
   # fonts used by the console's small labels
@@ -42,6 +44,9 @@ test_packages=(
   groff-base
   # checks of the exported drawing: an XML parser for the SVG, a PDF renderer
   libxml2-utils poppler-utils
+  # real senders that plot to the virtual plotter on a pseudo-terminal (Inkscape's Plot
+  # extension runs on pyserial, lxml, numpy and cssselect)
+  inkscape python3-serial python3-lxml python3-numpy python3-cssselect gnuplot-nox plotutils
 )
 
 package_packages=(

@@ -41,6 +41,12 @@ const std::vector<OptionHelp>& options()
         {P::Render, s("paced"), {}, s("Run at the machine's real pace instead of as fast as possible.")},
         {P::Render, s("export"), s("OUT"), s("Write the drawing as vectors without running the machine: SVG or PDF (by OUT's extension) at the size of the page it was placed on, one path per pen in the pen's colour and width; or a PNG drawn from those paths.")},
         {P::Render, s("size"), s("WxH"), s("With --export to a PNG, its size in pixels (the sheet's size, 792x559, when not given); the page is fitted into it.")},
+        {P::Render, s("listen"), s("LINE"), s("Be a plotter on a line instead of reading a file: LINE is tcp:PORT (a TCP port on localhost), an existing serial device, or a path where a new pseudo-terminal's link is made. Writes the sheet to -o (a sheet a page: OUT.png, OUT-2.png, ...) once the sender has closed the line and --idle seconds pass without data.")},
+        {P::Render, s("line-settings"), s("SETTINGS"), s("With --listen on a serial device: baud rate, data bits, parity, stop bits and handshake, as 9600,8,N,1,xonxoff (none, xonxoff, rtscts or dsrdtr).")},
+        {P::Render, s("baud-paced"), {}, s("With --listen: take bytes no faster than the line's baud rate (960 bytes a second at 9600 baud), as a real plotter's line does.")},
+        {P::Render, s("idle"), s("S"), s("With --listen: the seconds without data, after the sender has closed the line, before the sheet is written.")},
+        {P::Render, s("record"), s("FILE"), s("With --listen: keep every byte received in FILE, to be replayed with --hpgl.")},
+        {P::Render, s("paper"), s("NAME"), s("Place the drawing on a plotter's page instead of fitting it to the sheet: A4 (the default when listening), A3 or letter, landscape; with --hpgl for a file, as a line would plot it.")},
         {P::Render, s("h,help"), {}, s("Print this help and exit.")},
         {P::Render, s("v,version"), {}, s("Print the version and exit.")},
     };

@@ -5,6 +5,7 @@
 #include "ExportOptions.h"
 #include "ExportRun.h"
 #include "JsonText.h"
+#include "Listen.h"
 #include "RenderHost.h"
 #include "ReportJson.h"
 #include "common/Rounding.h"
@@ -97,6 +98,7 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     const QStringList switches = {QStringLiteral("fast"), QStringLiteral("no-fast"),
                                   QStringLiteral("jump"), QStringLiteral("no-jump")};
     QList<QCommandLineOption> all = {hpgl, sprites, noSprites, info, commands, output, scale, settings, paced};
+    all += plotterOnlyOptions();
     for (const QString& name : switches)
         all += QCommandLineOption(name);
     all += {help::option(Program::Render, QStringLiteral("help")),
@@ -224,6 +226,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (wantsPlotter(args))
+        return runPlotter(args, WindowLayout, writeSheet);
     Options o;
     if (const std::optional<QString> error = parseArguments(args, o))
         return usageError(*error);
