@@ -82,6 +82,8 @@ struct DrawingDocument {
     QString DrawingTitle = QStringLiteral("No title");
     QString DrawingPath;
     DrawingReading Reading = DrawingReading::Dialect;
+    // Why the file's content, not the operator, chose the reading; empty when it did not.
+    QString ReadingNote;
     LoadReport Report;
 
     int commandCount() const { return static_cast<int>(Commands.size()); }

@@ -152,8 +152,11 @@ void PreviewDialog::buildLayout()
     // operator sees which way in made this drawing.
     QGroupBox* info =
         addFrame(this,
-                 drawing_.Reading == DrawingReading::Hpgl ? QStringLiteral("Info: read as HP-GL")
-                                                          : QStringLiteral("Info"),
+                 drawing_.Reading == DrawingReading::Hpgl
+                     ? QStringLiteral("Info: read as HP-GL") +
+                           (drawing_.ReadingNote.isEmpty() ? QString()
+                                                           : QStringLiteral(": ") + drawing_.ReadingNote)
+                     : QStringLiteral("Info"),
                  6, 12, 331, 45);
     info->setObjectName(QStringLiteral("fraInfo"));
     addLabel(info, QStringLiteral("# commands"), 8, 20, 59, 15)->setFont(smallFont());

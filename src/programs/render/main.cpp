@@ -9,6 +9,7 @@
 #include "drawing/BitmapWriter.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
+#include "drawing/ReadingChoice.h"
 #include "machine/Machine.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsFile.h"
@@ -30,12 +31,15 @@ using namespace ductora;
 namespace {
 
 constexpr char Usage[] =
-    "usage: ductora-render [--hpgl] [--info] [--commands] [-o OUT.bmp|OUT.png] [--no-sprites] "
+    "usage: ductora-render [--hpgl|--dialect] [--info] [--commands] [-o OUT.bmp|OUT.png] [--no-sprites] "
     "[--scale S] [--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] [--paced] FILE.plt";
 
 constexpr char Help[] =
     "\nReads a plot file by the window program's rules and runs it, without a display, on the\n"
     "same machine the window drives.\n\n"
+    "  --hpgl             reads the file as HP-GL\n"
+    "  --dialect          reads the file as the machine's own plot file\n"
+    "                     (without either, the file's content decides, as in the window)\n"
     "  --info             the drawing's size, scale and pens as JSON; with -o also the motion\n"
     "                     steps, pen exchanges and the plot time at the machine's pace\n"
     "  --commands         the command list as read, one JSON object a line\n"
@@ -53,6 +57,7 @@ const BoardLayout WindowLayout{792, 559, 16, 514, 66};
 
 struct Options {
     bool hpgl = false;
+    bool dialect = false;
     bool noSprites = false;
     bool info = false;
     bool commands = false;
@@ -95,6 +100,7 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
 {
     QCommandLineParser parser;
     const QCommandLineOption hpgl(QStringLiteral("hpgl"));
+    const QCommandLineOption dialect(QStringLiteral("dialect"));
     const QCommandLineOption noSprites(QStringLiteral("no-sprites"));
     const QCommandLineOption info(QStringLiteral("info"));
     const QCommandLineOption commands(QStringLiteral("commands"));
@@ -105,13 +111,16 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     const QCommandLineOption paced(QStringLiteral("paced"));
     const QStringList switches = {QStringLiteral("fast"), QStringLiteral("no-fast"),
                                   QStringLiteral("jump"), QStringLiteral("no-jump")};
-    parser.addOptions({hpgl, noSprites, info, commands, output, scale, settings, paced});
+    parser.addOptions({hpgl, dialect, noSprites, info, commands, output, scale, settings, paced});
     for (const QString& name : switches)
         parser.addOption(QCommandLineOption(name));
     if (!parser.parse(args))
         return parser.errorText();
 
     o.hpgl = parser.isSet(hpgl);
+    o.dialect = parser.isSet(dialect);
+    if (o.hpgl && o.dialect)
+        return QStringLiteral("--hpgl and --dialect exclude each other");
     o.noSprites = parser.isSet(noSprites);
     o.info = parser.isSet(info);
     o.commands = parser.isSet(commands);
@@ -247,9 +256,13 @@ int main(int argc, char** argv)
     QString error;
     const std::int32_t boardWidth = roundToInt32(WindowLayout.boardInnerWidth);
     const std::int32_t boardHeight = roundToInt32(WindowLayout.boardInnerHeight);
-    const DrawingReading reading = o.hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect;
-    if (!readDrawing(o.file, QFileInfo(o.file).completeBaseName(), boardWidth, boardHeight, loaded,
-                     &error, reading))
+    const QString title = QFileInfo(o.file).completeBaseName();
+    const bool read =
+        o.hpgl || o.dialect
+            ? readDrawing(o.file, title, boardWidth, boardHeight, loaded, &error,
+                          o.hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect)
+            : readDrawingByContent(o.file, title, boardWidth, boardHeight, loaded, &error);
+    if (!read)
         return failure(error);
     if (o.scale)
         loaded.DrawScale = *o.scale;
