@@ -49,10 +49,22 @@ bool isHpglOnly(char a, char b)
     return false;
 }
 
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-bool isLetter(char c) { return isUpper(c) || isLower(c); }
-char upper(char c) { return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
+bool isUpper(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+bool isLower(char c)
+{
+    return c >= 'a' && c <= 'z';
+}
+bool isLetter(char c)
+{
+    return isUpper(c) || isLower(c);
+}
+char upper(char c)
+{
+    return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // A mnemonic of either language at `at`, in either case.
 bool mnemonicAt(std::string_view text, std::size_t at)
@@ -64,7 +76,10 @@ bool mnemonicAt(std::string_view text, std::size_t at)
     const bool own = (a == 'S' && b == 'P') || (a == 'P' && (b == 'U' || b == 'D' || b == 'A'));
     return own || isHpglOnly(a, b);
 }
-bool isNumberStart(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-'; }
+bool isNumberStart(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
+}
 
 // How many numbers a parameter text holds ("100,0,100,200" holds four).
 int numbersIn(std::string_view parameters)
@@ -102,8 +117,7 @@ bool holdsHpgl(std::string_view head)
         const char A = upper(a);
         const char B = upper(b);
         std::size_t end = i + 2;
-        while (end < head.size() && head[end] != ';' && !isLetter(head[end]) &&
-               head[end] != 0x1B)
+        while (end < head.size() && head[end] != ';' && !isLetter(head[end]) && head[end] != 0x1B)
             ++end;
         const std::string_view parameters = head.substr(i + 2, end - i - 2);
         // Lower case is HP-GL too ("in;sp1;pa0,0"), but prose is lower case as well: only a

@@ -87,8 +87,8 @@ void ReadingChoiceTest::lookAtTheHead_data()
     QTest::newRow("own file") << QByteArray("SP1;PU0,0;PD100,50;PA3,4;BK255,0;") << false << false;
     QTest::newRow("own file, line breaks after ;")
         << QByteArray("SP1;\r\nPU0,0;\r\nPD100,50;\r\n") << false << false;
-    QTest::newRow("own file with typos") << QByteArray("SP0;PX3000,100;PD4000,abc;P D7000,10;")
-                                         << false << false;
+    QTest::newRow("own file with typos")
+        << QByteArray("SP0;PX3000,100;PD4000,abc;P D7000,10;") << false << false;
     QTest::newRow("a number with an exponent") << QByteArray("PA1e40,5;SP1e10;") << false << false;
     QTest::newRow("prose") << QByteArray("in the beginning was the line; sp it out\n") << false
                            << false;
@@ -106,8 +106,8 @@ void ReadingChoiceTest::lookAtTheHead_data()
     QTest::newRow("ended by line breaks") << QByteArray("SP1\nPU0,0\nPD10,10\n") << false << true;
     QTest::newRow("ended by the next command") << QByteArray("SP1PU0,0PD10,10;") << false << true;
     QTest::newRow("an escape sequence") << QByteArray("\x1b%0BSP1;PD1,1;") << false << true;
-    QTest::newRow("16 stray control bytes") << QByteArray(16, '\x01') + QByteArray(8, 'x')
-                                            << false << false;
+    QTest::newRow("16 stray control bytes")
+        << QByteArray(16, '\x01') + QByteArray(8, 'x') << false << false;
     QTest::newRow("17 stray control bytes, a third")
         << QByteArray(17, '\x01') + QByteArray(34, 'x') << true << false;
     QTest::newRow("NUL padding in a long file")
@@ -152,8 +152,8 @@ void ReadingChoiceTest::ownFilesStayOwn_data()
         << QString() << QByteArray("SP1;PU0,0;PD100,0,100,200;");
     QTest::newRow("clean, with HP-GL after the last ;")
         << QString() << QByteArray("SP1;PD10,10;LBtext\x03IN");
-    QTest::newRow("NUL bytes in a command") << QString()
-                                            << QByteArray("SP0;PD100\0,200\0;\0\0\0;PA\0;", 24);
+    QTest::newRow("NUL bytes in a command")
+        << QString() << QByteArray("SP0;PD100\0,200\0;\0\0\0;PA\0;", 24);
     QTest::newRow("the tail of a command line") << QString() << QByteArray("SP1;PA5,5;\x01\x02");
 }
 

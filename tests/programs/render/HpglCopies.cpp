@@ -1,5 +1,7 @@
 #include "HpglCopies.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 
 namespace ductora::test {
@@ -124,6 +126,87 @@ bool holdsCommand(const QByteArray& hpgl, const QByteArray& mnemonic)
     bool found = false;
     scanCommands(hpgl, [&](const QByteArray& m, int, int) { found = found || m == mnemonic; });
     return found;
+}
+
+namespace {
+
+// "4.48966e-09" as "0.00000000448966": the mantissa's digits with the point moved.
+QByteArray writtenOut(const QByteArray& mantissa, int exponent)
+{
+    QByteArray sign;
+    QByteArray digits = mantissa;
+    if (digits.startsWith('-') || digits.startsWith('+')) {
+        if (digits[0] == '-')
+            sign = "-";
+        digits = digits.mid(1);
+    }
+    qsizetype point = digits.indexOf('.');
+    if (point < 0)
+        point = digits.size();
+    digits.remove(point, 1);
+    qsizetype newPoint = point + exponent;
+    if (newPoint <= 0) {
+        digits.prepend(QByteArray(-newPoint + 1, '0'));
+        newPoint = 1;
+    }
+    if (newPoint >= digits.size())
+        return sign + digits + QByteArray(newPoint - digits.size(), '0');
+    return sign + digits.left(newPoint) + '.' + digits.mid(newPoint);
+}
+
+QByteArray withNumbersWrittenOut(const QByteArray& text)
+{
+    static const QRegularExpression exponent(
+        QStringLiteral("([-+]?(?:\\d+\\.?\\d*|\\.\\d+))[eE]([-+]?\\d+)"));
+    QByteArray out;
+    qsizetype kept = 0;
+    const QString latin = QString::fromLatin1(text);
+    for (const QRegularExpressionMatch& m : exponent.globalMatch(latin)) {
+        out += text.mid(kept, m.capturedStart() - kept);
+        out += writtenOut(m.captured(1).toLatin1(), m.captured(2).toInt());
+        kept = m.capturedEnd();
+    }
+    return out + text.mid(kept);
+}
+
+} // namespace
+
+QByteArray forHp2xx(const QByteArray& hpgl)
+{
+    // Where labels, encoded polylines and escapes lie, so that only parameters are rewritten;
+    // where the first SC and IP stand, and the IN before that SC ends.
+    QList<std::pair<int, int>> untouched;
+    int firstSc = -1, firstIp = -1, inEnd = 0;
+    scanCommands(hpgl, [&](const QByteArray& m, int start, int end) {
+        if (m == "LB" || m == "BL" || m == "PE")
+            untouched.append({start, end});
+        if (m == "SC" && firstSc < 0)
+            firstSc = start;
+        if (m == "IP" && firstIp < 0)
+            firstIp = start;
+        if (m == "IN" && firstSc < 0)
+            inEnd = end;
+    });
+    QByteArray copy;
+    int kept = 0;
+    const auto copyUpTo = [&](int to) {
+        for (const auto& [start, end] : untouched) {
+            if (end <= kept || start >= to)
+                continue;
+            copy += withNumbersWrittenOut(hpgl.mid(kept, start - kept));
+            copy += hpgl.mid(start, end - start);
+            kept = end;
+        }
+        if (to > kept)
+            copy += withNumbersWrittenOut(hpgl.mid(kept, to - kept));
+        kept = std::max(kept, to);
+    };
+    if (firstSc >= 0 && (firstIp < 0 || firstIp > firstSc)) {
+        copyUpTo(inEnd);
+        copy += "IP250,596,10250,7796;";
+    }
+    copyUpTo(int(hpgl.size()));
+    return copy;
 }
 
 } // namespace ductora::test

@@ -15,4 +15,13 @@ QByteArray withoutCommands(const QByteArray& hpgl, const QList<QByteArray>& mnem
 // Whether the file holds at least one of the commands (same scan).
 bool holdsCommand(const QByteArray& hpgl, const QByteArray& mnemonic);
 
+// A copy that hp2xx draws as the plotter draws the original, where hp2xx reads the file
+// otherwise (same scan):
+// - SC before any IP: the plotter scales onto its default P1 and P2 (250,596 and 10250,7796
+//   on A and A4 paper); hp2xx onto a portrait frame of its own. The copy names them with an
+//   IP after the IN that precedes the SC (at the start when none does).
+// - Numbers with an exponent (4.48966e-09), which hp2xx misreads: written out in full
+//   (0.00000000448966). Label text is left alone.
+QByteArray forHp2xx(const QByteArray& hpgl);
+
 } // namespace ductora::test
