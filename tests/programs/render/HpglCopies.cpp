@@ -128,6 +128,45 @@ bool holdsCommand(const QByteArray& hpgl, const QByteArray& mnemonic)
     return found;
 }
 
+const QList<QByteArray>& drawingCommands()
+{
+    static const QList<QByteArray> drawing = {"PD", "PA", "PR", "PU", "PE", "CI", "AA", "AR", "AT",
+                                              "RT", "EA", "ER", "RA", "RR", "WG", "EW", "FP", "EP",
+                                              "PM", "BZ", "BR", "PG", "CP", "LB", "BL", "PB"};
+    return drawing;
+}
+
+QList<QByteArray> pagesOf(const QByteArray& hpgl)
+{
+    // Where each page ends (past its PG), and whether it draws anything.
+    QList<int> ends;
+    QList<bool> draws{false};
+    scanCommands(hpgl, [&](const QByteArray& m, int, int end) {
+        if (m == "PG") {
+            ends << end;
+            draws << false;
+        } else if (m != "PU" && drawingCommands().contains(m)) {
+            draws.last() = true;
+        }
+    });
+    ends << int(hpgl.size());
+    QList<std::pair<int, int>> pages;
+    int start = 0;
+    for (int i = 0; i < ends.size(); ++i) {
+        if (draws[i])
+            pages.append({start, ends[i]});
+        else if (!pages.isEmpty())
+            pages.last().second = ends[i]; // what follows a page's PG without drawing
+        start = ends[i];
+    }
+    if (pages.size() <= 1)
+        return {hpgl};
+    QList<QByteArray> copies;
+    for (const auto& [from, to] : pages)
+        copies << withoutCommands(hpgl.left(from), drawingCommands()) + hpgl.mid(from, to - from);
+    return copies;
+}
+
 namespace {
 
 // "4.48966e-09" as "0.00000000448966": the mantissa's digits with the point moved.
@@ -174,18 +213,23 @@ QByteArray withNumbersWrittenOut(const QByteArray& text)
 QByteArray forHp2xx(const QByteArray& hpgl)
 {
     // Where labels, encoded polylines and escapes lie, so that only parameters are rewritten;
-    // where the first SC and IP stand, and the IN before that SC ends.
+    // where an IP goes: after each IN (or at the start) whose SC comes before any IP.
     QList<std::pair<int, int>> untouched;
-    int firstSc = -1, firstIp = -1, inEnd = 0;
+    QList<int> defaultFrames;
+    int lastIn = 0;
+    bool framed = false; // an IP, or the default frame already added, since the last IN
     scanCommands(hpgl, [&](const QByteArray& m, int start, int end) {
         if (m == "LB" || m == "BL" || m == "PE")
             untouched.append({start, end});
-        if (m == "SC" && firstSc < 0)
-            firstSc = start;
-        if (m == "IP" && firstIp < 0)
-            firstIp = start;
-        if (m == "IN" && firstSc < 0)
-            inEnd = end;
+        if (m == "IN") {
+            lastIn = end;
+            framed = false;
+        } else if (m == "IP") {
+            framed = true;
+        } else if (m == "SC" && !framed) {
+            defaultFrames << lastIn;
+            framed = true;
+        }
     });
     QByteArray copy;
     int kept = 0;
@@ -201,8 +245,8 @@ QByteArray forHp2xx(const QByteArray& hpgl)
             copy += withNumbersWrittenOut(hpgl.mid(kept, to - kept));
         kept = std::max(kept, to);
     };
-    if (firstSc >= 0 && (firstIp < 0 || firstIp > firstSc)) {
-        copyUpTo(inEnd);
+    for (const int at : defaultFrames) {
+        copyUpTo(at);
         copy += "IP250,596,10250,7796;";
     }
     copyUpTo(int(hpgl.size()));

@@ -329,10 +329,13 @@ void RenderTest::hpglReading_data()
     QTest::addColumn<QString>("firstUnrecognised");
 
     const QString skipped = R"([{"offset":26,"text":"ZZ9;"},{"offset":30,"text":"QQ;"}])";
-    QTest::newRow("--dialect") << "--dialect" << "2" << 0 << 2 << skipped;
-    QTest::newRow("--hpgl") << "--hpgl" << "1" << 200 << 2 << skipped;
+    QTest::newRow("--dialect") << "--dialect"
+                               << "2" << 0 << 2 << skipped;
+    QTest::newRow("--hpgl") << "--hpgl"
+                            << "1" << 200 << 2 << skipped;
     // Several pairs in one PD, and commands the machine's own reading does not know.
-    QTest::newRow("by content") << "" << "1" << 200 << 2 << skipped;
+    QTest::newRow("by content") << ""
+                                << "1" << 200 << 2 << skipped;
 }
 
 void RenderTest::hpglReading()
@@ -462,8 +465,8 @@ void RenderTest::readingByContent_data()
     QTest::addColumn<bool>("refused");
     QTest::newRow("fig2dev's HP-GL as .plt")
         << QStringLiteral(DUCTORA_HPGL_CORPUS "/fig2dev-figure.hpgl") << false;
-    QTest::newRow("a PNG picture as .plt") << QStringLiteral(DUCTORA_PICTURES "/carousel_1.png")
-                                           << true;
+    QTest::newRow("a PNG picture as .plt")
+        << QStringLiteral(DUCTORA_PICTURES "/carousel_1.png") << true;
 }
 
 void RenderTest::readingByContent()
