@@ -84,7 +84,6 @@ public:
             overworked_ = true;
         return !overworked_;
     }
-    std::int64_t commandCount() const { return std::int64_t(commands_.size()); }
     // Room for the commands a drawing of this many bytes is likely to need. Room that stays
     // unused costs address space, not memory: its pages are never touched.
     void expectBytes(std::int64_t bytes);

@@ -1,0 +1,88 @@
+#include "hpgl/HpglLineTypes.h"
+
+#include <algorithm>
+
+namespace ductora {
+
+void selectPen(HpglState& st)
+{
+    double v[1];
+    bool bad = false;
+    const int n = st.numbers(v, 1, bad);
+    if (bad || (n == 1 && v[0] < 0)) {
+        st.noteSkipped();
+        return;
+    }
+    // A pen number is a whole number: a fraction is cut off, as the plotter does.
+    st.plotter.selectPen(n == 0 ? 0 : static_cast<int>(v[0]));
+}
+
+void lineType(HpglState& st)
+{
+    double v[3];
+    int n = 0;
+    if (!st.parameters(v, n, 0, 3))
+        return;
+    if (n == 0) {
+        st.lineTypeSolid = true; // the line type before stays for LT99
+    } else {
+        const int t = static_cast<int>(v[0]);
+        if (t == 99) {
+            st.lineTypeSolid = false;
+        } else if (t < -8 || t > 8 || t != v[0] || (n >= 2 && !(v[1] > 0))) {
+            st.noteSkipped();
+            return;
+        } else {
+            st.lineTypeSolid = false;
+            st.lineTypeNumber = t;
+            // A length or mode left out keeps the last one given.
+            if (n >= 2)
+                st.lineTypeLength = std::min(v[1], 1e6);
+            if (n >= 3)
+                st.lineTypeMode = v[2] == 1 ? 1 : 0;
+        }
+    }
+    st.applyLineType();
+}
+
+void penWidth(HpglState& st)
+{
+    double v[2];
+    int n = 0;
+    if (!st.parameters(v, n, 0, 2))
+        return;
+    if ((n >= 1 && v[0] < 0)) {
+        st.noteSkipped();
+        return;
+    }
+    const double w = n >= 1 ? v[0] : 0.35;
+    if (n == 2) {
+        const int p = static_cast<int>(v[1]);
+        if (p >= 1)
+            st.penWidthMm[(p - 1) % 8 + 1] = w;
+        return;
+    }
+    for (double& x : st.penWidthMm)
+        x = w;
+}
+
+void widthUnits(HpglState& st)
+{
+    double v[1];
+    bool bad = false;
+    const int n = st.numbers(v, 1, bad);
+    st.widthRelative = n == 1 && v[0] == 1;
+}
+
+// The pen thickness of older plotters, in mm.
+void penThickness(HpglState& st)
+{
+    double v[1];
+    bool bad = false;
+    const int n = st.numbers(v, 1, bad);
+    if (n == 1 && v[0] > 0)
+        for (double& w : st.penWidthMm)
+            w = v[0];
+}
+
+} // namespace ductora

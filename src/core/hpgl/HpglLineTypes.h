@@ -1,0 +1,14 @@
+#pragma once
+
+#include "hpgl/HpglState.h"
+
+namespace ductora {
+
+// Pens, line types and widths.
+void selectPen(HpglState& st);    // SP
+void lineType(HpglState& st);     // LT
+void penWidth(HpglState& st);     // PW
+void widthUnits(HpglState& st);   // WU
+void penThickness(HpglState& st); // PT
+
+} // namespace ductora
