@@ -59,6 +59,13 @@ std::string colorToHexText(Color c);
 // Pens are numbered 1 to 8 wherever the machine talks about them.
 constexpr int PenCount = 8;
 
+// The carousel's place for a pen number above 8: (n mod 8) + 1, so 9 is pen 2 and 16 pen 1,
+// as the machine has always taken them. 0 to 8 and negative numbers stay as they are.
+constexpr int carouselPen(int pen)
+{
+    return pen > PenCount ? pen % PenCount + 1 : pen;
+}
+
 template <typename T> class PenTable {
 public:
     constexpr PenTable() = default;

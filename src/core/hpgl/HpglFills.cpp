@@ -67,7 +67,7 @@ void polygonMode(HpglState& st)
         return;
     // Close the outline (edged if the pen is down): the next point starts a new one.
     st.polygon.closeOutline(st.penDown);
-    st.polygon.moveTo(st.at);
+    st.polygon.startNext = true;
     if (mode == 2)
         st.polygonMode = false;
 }

@@ -45,7 +45,7 @@ public:
     HpglPlotter(std::int64_t maxCommands, std::int64_t maxWork);
 
     // Pen n; 0 puts the pen away, so that nothing is drawn until the next pen. Pens above the
-    // carousel's eight take its places in turn (9 is pen 1, 10 pen 2...).
+    // carousel's eight are brought into it as the machine brings them (carouselPen).
     void selectPen(int pen);
     int pen() const { return pen_; }
 

@@ -53,6 +53,7 @@ int HpglState::numbers(double* v, int most, bool& bad)
         if (p == HpglLexer::Param::Bad || !inRange(x)) {
             bad = true;
             lexer.skipRest();
+            noteSkipped();
             return n;
         }
         if (n < most)

@@ -58,7 +58,8 @@ struct HpglState {
     // Counts the current command once as not understood, however much of it is wrong.
     void noteSkipped();
     // Up to `most` numbers into v; returns how many. A malformed parameter skips the rest
-    // of the command and sets `bad`; numbers beyond `most` are dropped and counted.
+    // of the command, counts it as not understood and sets `bad` (the command may still act
+    // on the numbers before it); numbers beyond `most` are dropped and counted the same way.
     int numbers(double* v, int most, bool& bad);
     // The same, also counting the command when fewer than `least` are given; false then.
     bool parameters(double* v, int& n, int least, int most);
@@ -90,10 +91,7 @@ struct HpglState {
     {
         at = plotterPoint;
         if (polygonMode) {
-            if (down)
-                polygon.lineTo(plotterPoint);
-            else
-                polygon.moveTo(plotterPoint);
+            polygon.penTo(plotterPoint, down);
         } else if (down) {
             plotter.lineTo(plotterPoint);
         } else {

@@ -79,6 +79,8 @@ private slots:
     void absurdShapesAreBounded_data();
     void absurdShapesAreBounded();
     void tooManyCommandsStopsTheImport();
+    void theLimitKeepsRoomForTheLastPenUp_data();
+    void theLimitKeepsRoomForTheLastPenUp();
     void aRunsWorthOfCommandsIsTheLimit();
     void workThatReachesNoPaperIsBounded_data();
     void workThatReachesNoPaperIsBounded();
@@ -147,9 +149,10 @@ void HpglImportTest::reads_data()
     QTest::newRow("pens; SP0 puts the pen away")
         << QByteArray("SP1;PU0,0;PD100,0;SP0;PD100,100;SP2;PD0,100;")
         << "0,0-100,0 [2] 100,100-0,100";
-    QTest::newRow("pens above 8 go round the carousel")
-        << QByteArray("SP9;PU0,0;PD100,0;SP10;PD100,100;SP16;PD0,0;")
-        << "0,0-100,0 [2] 100,0-100,100 [8] 100,100-0,0";
+    // The machine's own rule for pens above 8: (n mod 8) + 1.
+    QTest::newRow("pens above 8 are brought into the carousel as the machine does")
+        << QByteArray("SP9;PU0,0;PD100,0;SP15;PD100,100;SP16;PD0,0;")
+        << "[2] 0,0-100,0 [8] 100,0-100,100 [1] 100,100-0,0";
     QTest::newRow("IN keeps the pen, resets the frame")
         << QByteArray("SP3;SC0,1,0,1;IN;PU0,0;PD10,0;") << "[3] 0,0-10,0";
     QTest::newRow("Bezier end points")
@@ -314,6 +317,11 @@ void HpglImportTest::outlines_data()
            "0,100-0,0";
     QTest::newRow("PM points do not draw")
         << QByteArray("PA0,0;PM0;PD100,0,100,100;PM2;") << QString();
+    QTest::newRow("after PM1 the next point starts the outline, even with the pen down")
+        << QByteArray("PA0,0;PM0;PD100,0,100,100;PM1;PD200,0,300,0,300,100;PM2;EP;")
+        << "0,0-100,0 100,0-100,100 100,100-0,0 200,0-300,0 300,0-300,100 300,100-200,0";
+    QTest::newRow("a corner reached with the pen up is not edged, the outline goes on")
+        << QByteArray("PA0,0;PM0;PU100,0;PD100,100;PM2;EP;") << "100,0-100,100 100,100-0,0";
 }
 
 void HpglImportTest::outlines()
@@ -346,6 +354,9 @@ void HpglImportTest::fills_data()
     QTest::newRow("wedge") << QByteArray("FT3,100,0;PA0,0;WG1000,0,90;") << 10 << 0.0 << 100.0;
     QTest::newRow("RA with two corners fills both")
         << QByteArray("FT3,100,0;PA0,0;RA1000,1000,1000,500;") << 15 << 0.0 << 100.0;
+    QTest::newRow("corners given with the pen up are filled")
+        << QByteArray("FT3,100,0;PA0,0;PM0;PU1000,0,1000,1000,0,1000;PM2;FP;") << 10 << 0.0
+        << 100.0;
 }
 
 void HpglImportTest::fills()
@@ -624,6 +635,36 @@ void HpglImportTest::tooManyCommandsStopsTheImport()
                        options));
 }
 
+void HpglImportTest::theLimitKeepsRoomForTheLastPenUp_data()
+{
+    QTest::addColumn<int>("maxCommands");
+    QTest::addColumn<bool>("fits");
+    // SP, PU, PD, PA and the PU that lifts the pen at the end: five commands.
+    QTest::newRow("one short") << 4 << false;
+    QTest::newRow("exactly") << 5 << true;
+    QTest::newRow("room to spare") << 6 << true;
+}
+
+void HpglImportTest::theLimitKeepsRoomForTheLastPenUp()
+{
+    QFETCH(int, maxCommands);
+    QFETCH(bool, fits);
+    const QByteArray text = "PU0,0;PD100,0,100,100;";
+    DrawingDocument d;
+    QString error;
+    HpglImportOptions options;
+    options.MaxCommands = maxCommands;
+    QCOMPARE(importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error,
+                        options),
+             fits);
+    if (!fits) {
+        QVERIFY2(error.contains(QLocale().toString(maxCommands)), qPrintable(error));
+        return;
+    }
+    QCOMPARE(d.commandCount(), 5);
+    QCOMPARE(d.Commands.back(), (PlotCommand{"PU", 100, 100}));
+}
+
 void HpglImportTest::aRunsWorthOfCommandsIsTheLimit()
 {
     // Each solid fill is bounded to 20 000 strokes, but 600 of them pass what a run plots.
@@ -701,6 +742,12 @@ void HpglImportTest::skippedCommandsAreCounted_data()
         << QByteArray("PU0,0;PD10,10;PU;FT3,1,0;RA100,100,50;EA100,100,#;") << 2 << "0,0-10,10";
     QTest::newRow("each command counts once")
         << QByteArray("PU0,0;PD#,#,#;PD10,10;") << 1 << "0,0-10,10";
+    QTest::newRow("surplus parameters are reported, the command still acts")
+        << QByteArray("PU0,0;PD10,10;IW0,0,100,100,7;PD200,10;") << 1 << "0,0-10,10 10,10-100,10";
+    // A malformed parameter counts its command once, whichever command it is.
+    for (const char* m : {"FP", "EP", "WU", "PT", "IN", "TL", "SA", "CT", "SP", "DF", "LO", "PW"})
+        QTest::addRow("%s with a malformed parameter", m)
+            << "PU0,0;PD10,10;" + QByteArray(m) + "#;PU0,0;PD10,10;" << 1 << "0,0-10,10 0,0-10,10";
 }
 
 void HpglImportTest::skippedCommandsAreCounted()
