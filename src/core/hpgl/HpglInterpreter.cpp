@@ -43,7 +43,7 @@ void noEffect(HpglState& st)
 }
 
 constexpr std::string_view NoEffectOnPaper =
-    "BP PG NR VS FS AS CV PC NP CR MC PP TR QL RF UL SV LA OI OP OS OE OH OW OC OF OD OG OK OL "
+    "BP PG NR VS FS AS CV PC NP CR MC PP TR QL RF SV LA OI OP OS OE OH OW OC OF OD OG OK OL "
     "OO OA EC AP KY IM GM GP CM MG DS DV LM TD SD AD FI FN SB CO AC FR MT RP PH GC BF CF DL IV SG "
     "VA VN AF AH CS CA CC CN LL";
 
@@ -95,6 +95,7 @@ constexpr Entry Commands[] = {
     // pens, line types and widths
     {"SP", selectPen},
     {"LT", lineType},
+    {"UL", userLineType},
     {"PW", penWidth},
     {"WU", widthUnits},
     {"PT", penThickness},

@@ -45,6 +45,43 @@ void lineType(HpglState& st)
     st.applyLineType();
 }
 
+// UL n, gaps...: the pattern of LTn and LT-n, its gaps pen down, up, down... as shares of
+// their sum. UL n; gives line type n its own pattern back, UL; all of them.
+void userLineType(HpglState& st)
+{
+    double v[1 + HpglDashPattern::MostElements];
+    int n = 0;
+    if (!st.parameters(v, n, 0, 1 + HpglDashPattern::MostElements))
+        return;
+    if (n == 0) {
+        std::copy(std::begin(LinePatterns), std::end(LinePatterns), st.linePatterns.begin());
+        st.applyLineType();
+        return;
+    }
+    const int index = static_cast<int>(v[0]);
+    if (index != v[0] || index < 1 || index > 8) {
+        st.noteSkipped();
+        return;
+    }
+    HpglDashPattern pattern;
+    double sum = 0;
+    for (int i = 1; i < n; ++i) {
+        if (!(v[i] >= 0)) {
+            st.noteSkipped();
+            return;
+        }
+        pattern.elements[std::size_t(i - 1)] = v[i];
+        sum += v[i];
+    }
+    pattern.count = n - 1;
+    if (n > 1 && !(sum > 0)) {
+        st.noteSkipped(); // a pattern with no length
+        return;
+    }
+    st.linePatterns[std::size_t(index - 1)] = n == 1 ? LinePatterns[index - 1] : pattern;
+    st.applyLineType();
+}
+
 void penWidth(HpglState& st)
 {
     double v[2];

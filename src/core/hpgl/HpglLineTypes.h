@@ -7,6 +7,7 @@ namespace ductora {
 // Pens, line types and widths.
 void selectPen(HpglState& st);    // SP
 void lineType(HpglState& st);     // LT
+void userLineType(HpglState& st); // UL
 void penWidth(HpglState& st);     // PW
 void widthUnits(HpglState& st);   // WU
 void penThickness(HpglState& st); // PT

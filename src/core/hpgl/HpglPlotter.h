@@ -26,7 +26,8 @@ struct HpglRect {
 // A dash pattern: the lengths of its elements as fractions of the whole pattern, pen down
 // first, then up, then down... A down element of length 0 is a dot.
 struct HpglDashPattern {
-    std::array<double, 8> elements{};
+    static constexpr int MostElements = 20; // what UL can give a line type
+    std::array<double, MostElements> elements{};
     int count = 0;
 };
 

@@ -94,6 +94,7 @@ void HpglState::defaults()
     plotter.clearWindow();
     chordTolerance = 0;
     lineTypeSolid = true;
+    std::copy(std::begin(LinePatterns), std::end(LinePatterns), linePatterns.begin());
     lineTypeNumber = 0;
     lineTypeLength = 4.0;
     lineTypeMode = 0;
@@ -168,7 +169,8 @@ void HpglState::applyLineType()
     }
     const double length =
         lineTypeMode == 1 ? lineTypeLength * UnitsPerMm : lineTypeLength / 100.0 * diagonal();
-    plotter.setPattern(LinePatterns[std::abs(lineTypeNumber) - 1], length, lineTypeNumber < 0);
+    plotter.setPattern(linePatterns[std::size_t(std::abs(lineTypeNumber) - 1)], length,
+                       lineTypeNumber < 0);
 }
 
 } // namespace ductora

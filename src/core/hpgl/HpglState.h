@@ -126,6 +126,7 @@ struct HpglState {
     bool widthRelative = false;
 
     // Line type as last set, for LT99 and after changes of P1/P2
+    std::array<HpglDashPattern, 8> linePatterns; // LT1 to LT8 (and LT-1 to LT-8), as UL left them
     int lineTypeNumber = 0;
     bool lineTypeSolid = true;
     double lineTypeLength = 4.0;

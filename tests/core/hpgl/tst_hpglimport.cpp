@@ -139,6 +139,17 @@ void HpglImportTest::reads_data()
     QTest::newRow("PE, binary fraction") << ("PE>" + encoded(1) + "<=" + encoded(200) +
                                              encoded(200) + encoded(100) + encoded(0) + ";")
                                          << "100,100-150,100";
+    // Flags with the eighth bit set, as 8-bit channels send them: pen up (<) and absolute (=).
+    QTest::newRow("PE, flags with the eighth bit")
+        << ("PE\xBC\xBD" + encoded(100) + encoded(100) + encoded(50) + encoded(0) + ";")
+        << "100,100-150,100";
+    QTest::newRow("the pen after RT: on its end point")
+        << QByteArray("PA2000,1000;PD;RT-1000,1000,-2000,0,90;PR0,-500;")
+        << "2000,1000-2000,1000 2000,1000-1000,2000 1000,2000-0,1000 0,1000-0,500";
+    QTest::newRow("the pen after AT with the pen up: moved, still up")
+        << QByteArray("PA2000,1000;PU;AT1000,2000,0,1000;PD0,0;") << "0,1000-0,0";
+    QTest::newRow("the pen after AT on a line: on its end point")
+        << QByteArray("PA0,0;PD;AT50,0,100,0;PR0,100;") << "0,0-100,0 100,0-100,100";
     QTest::newRow("PCL wrappers and a PCL part")
         << QByteArray("\x1b%-12345X@PJL ENTER LANGUAGE=HPGL2\r\n\x1b"
                       "E\x1b%0BPU0,0;PD100,0;\x1b%0APD900,900 \x1b*b3Wxyz\x1b%1BPD100,100;\x1b"
@@ -409,6 +420,30 @@ void HpglImportTest::linePatterns_data()
         << "0,0-400,0 0,100-200,100";
     QTest::newRow("a length left out keeps the last")
         << QByteArray("LT2,5,1;LT3;PU0,0;PD200,0;") << "0,0-140,0";
+    QTest::newRow("LT8, the last built-in type")
+        << QByteArray("LT8,10,1;PU0,0;PD400,0;") << "0,0-200,0 240,0-240,0 280,0-320,0 360,0-360,0";
+    QTest::newRow("a new pen starts the pattern again")
+        << QByteArray("LT2,10,1;PU0,0;PD300,0;SP1;PD600,0;") << "0,0-200,0 300,0-500,0";
+    // UL n, gaps: down, up, down... as shares of their sum.
+    QTest::newRow("UL gives LT8 plotutils' dashes")
+        << QByteArray("UL8,50,50;LT8,10,1;PU0,0;PD1000,0;") << "0,0-200,0 400,0-600,0 800,0-1000,0";
+    QTest::newRow("UL gaps are shares of their sum")
+        << QByteArray("UL3,1,3;LT3,10,1;PU0,0;PD800,0;") << "0,0-100,0 400,0-500,0";
+    QTest::newRow("UL with twenty gaps")
+        << QByteArray("UL1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,81;LT1,10,1;PU0,0;PD400,0;")
+        << "0,0-4,0 8,0-12,0 16,0-20,0 24,0-28,0 32,0-36,0 40,0-44,0 48,0-52,0 56,0-60,0 "
+           "64,0-68,0 72,0-76,0";
+    QTest::newRow("UL shapes the adaptive type too")
+        << QByteArray("UL2,25,75;LT-2,10,1;PU0,0;PD800,0;") << "0,0-100,0 400,0-500,0";
+    QTest::newRow("UL n; gives one type its pattern back")
+        << QByteArray("UL2,10,90;UL3,10,90;UL2;LT2,10,1;PU0,0;PD400,0;LT3;PU0,100;PD400,100;")
+        << "0,0-200,0 0,100-40,100";
+    QTest::newRow("UL; gives all of them back")
+        << QByteArray("UL2,10,90;UL3,10,90;UL;LT3,10,1;PU0,0;PD400,0;") << "0,0-280,0";
+    QTest::newRow("IN gives them back")
+        << QByteArray("UL2,10,90;IN;LT2,10,1;PU0,0;PD400,0;") << "0,0-200,0";
+    QTest::newRow("DF gives them back")
+        << QByteArray("UL2,10,90;DF;LT2,10,1;PU0,0;PD400,0;") << "0,0-200,0";
     QTest::newRow("labels are solid whatever the line type")
         << QByteArray("LT2,0.1,1;SI1,1;LB-\x03") << QString("solid");
 }
@@ -438,6 +473,11 @@ void HpglImportTest::windowClips_data()
     QTest::newRow("dashes keep their places across the edge")
         << QByteArray("IW0,0,1000,100;LT2,10,1;PA-400,50;PD1400,50;")
         << "0,50-200,50 400,50-600,50 800,50-1000,50";
+    QTest::newRow("corners in either order")
+        << QByteArray("IW100,100,0,0;PA-50,50;PD150,50;") << "0,50-100,50";
+    QTest::newRow("a line wholly outside moves the pattern on")
+        << QByteArray("IW0,0,1000,100;LT2,10,1;PA0,500;PD300,500;PU0,50;PD400,50;")
+        << "100,50-300,50";
     QTest::newRow("IW alone opens it again")
         << QByteArray("IW0,0,100,100;IW;PA0,50;PD150,50;") << "0,50-150,50";
     QTest::newRow("IW alone, after PS, clips to the page")
@@ -735,6 +775,8 @@ void HpglImportTest::skippedCommandsAreCounted_data()
     QTest::newRow("out of range") << QByteArray("PU0,0;PD2000000000,0,10,10;") << 1 << "0,0-10,10";
     QTest::newRow("stray numbers") << QByteArray("PU0,0;PD10,10;5,5;") << 1 << "0,0-10,10";
     QTest::newRow("SC with too few") << QByteArray("SC0,10;PU0,0;PD10,10;") << 1 << "0,0-10,10";
+    QTest::newRow("UL of a type that is none, or with a negative gap")
+        << QByteArray("UL9,50,50;UL2,50,-50;UL2,0,0;PU0,0;PD10,10;") << 3 << "0,0-10,10";
     QTest::newRow("set-up commands are no error")
         << QByteArray("BP1,\"title\";PS10000;NR;VS10;CO\"a;b\";CO bare text;PU0,0;PD10,10;PG;") << 0
         << "0,0-10,10";
