@@ -44,7 +44,7 @@ void noEffect(HpglState& st)
 
 constexpr std::string_view NoEffectOnPaper =
     "BP PG NR VS FS AS CV PC NP CR MC PP TR QL RF SV LA OI OP OS OE OH OW OC OF OD OG OK OL "
-    "OO OA EC AP KY IM GM GP CM MG DS DV LM TD SD AD FI FN SB CO AC FR MT RP PH GC BF CF DL IV SG "
+    "OO OA EC AP KY IM GM GP CM MG DS LM TD FI FN SB CO AC FR MT RP PH GC BF CF DL IV SG "
     "VA VN AF AH CS CA CC CN LL";
 
 struct Entry {
@@ -109,6 +109,9 @@ constexpr Entry Commands[] = {
     {"DI", [](HpglState& st) { labelDirection(st, false); }},
     {"DR", [](HpglState& st) { labelDirection(st, true); }},
     {"SL", characterSlant},
+    {"SD", [](HpglState& st) { fontDefinition(st, false); }},
+    {"AD", [](HpglState& st) { fontDefinition(st, true); }},
+    {"DV", textPath},
     {"LO", labelOrigin},
     {"ES", extraSpace},
     {"CP", characterPlot},

@@ -57,7 +57,20 @@ void label(HpglState& st, bool readText)
 CharacterFrame characterFrame(const HpglState& st)
 {
     CharacterFrame f{};
-    if (st.label.sizeRelative) {
+    const HpglFontDefinition& font =
+        st.label.alternate ? st.label.alternateFont : st.label.standardFont;
+    if (st.label.sizeFromFont && font.given) {
+        // A point is 1016/72 plotter units. A fixed font's pitch sets its cell (1.5 character
+        // widths); both keep the characters' proportions of 1 wide to 2 high.
+        constexpr double UnitsPerPoint = 1016.0 / 72.0;
+        if (font.proportional) {
+            f.height = font.points * UnitsPerPoint;
+            f.width = f.height / 2.0;
+        } else {
+            f.width = 1016.0 / font.pitch / 1.5;
+            f.height = 2.0 * f.width;
+        }
+    } else if (st.label.sizeRelative) {
         f.width = st.label.width / 100.0 * (st.p2.x - st.p1.x);
         f.height = st.label.height / 100.0 * (st.p2.y - st.p1.y);
     } else {
@@ -105,6 +118,23 @@ void drawText(HpglState& st, std::string_view text)
     }
     const double advance = 1.5 * f.width * (1.0 + st.label.extraSpaces);
     const double lineStep = 2.0 * f.height * (1.0 + st.label.extraLines);
+    // The step from one character to the next and a line feed, along and up the characters:
+    // a stacked path (DV1, DV3) steps by cell heights and feeds lines by cell widths. A line
+    // feed goes a quarter turn clockwise from the path, or the other way with DV's second
+    // parameter.
+    const int path = st.label.path;
+    const bool stacked = path == 1 || path == 3;
+    const double stepLength = stacked ? 2.0 * f.height * (1.0 + st.label.extraSpaces) : advance;
+    const double feedLength = stacked ? 1.5 * f.width * (1.0 + st.label.extraLines) : lineStep;
+    const HpglPoint pathDirection = path == 0   ? HpglPoint{1, 0}
+                                    : path == 1 ? HpglPoint{0, -1}
+                                    : path == 2 ? HpglPoint{-1, 0}
+                                                : HpglPoint{0, 1};
+    const HpglPoint step{pathDirection.x * stepLength, pathDirection.y * stepLength};
+    const HpglPoint feed =
+        st.label.lineFeedUp
+            ? HpglPoint{-pathDirection.y * feedLength, pathDirection.x * feedLength}
+            : HpglPoint{pathDirection.y * feedLength, -pathDirection.x * feedLength};
     const double sx = f.width / HpglFont::BodyWidth;
     const double sy = f.height / HpglFont::CapHeight;
     const auto place = [&](HpglPoint origin, double u, double v) {
@@ -119,7 +149,10 @@ void drawText(HpglState& st, std::string_view text)
         std::size_t printable = 0;
         for (unsigned char c : line)
             printable += c >= 0x20 ? 1 : 0;
-        const double length = printable == 0 ? 0 : (double(printable) - 1) * advance + f.width;
+        // Along the label's own path its length; across a stacked or leftward path, one cell.
+        const double length = printable == 0 ? 0
+                              : path == 0    ? (double(printable) - 1) * advance + f.width
+                                             : f.width;
         double u = 0;
         double v = 0;
         const int column = (o - 1) / 3; // 0 left, 1 centre, 2 right
@@ -135,12 +168,15 @@ void drawText(HpglState& st, std::string_view text)
 
     bool alternate = st.label.alternate;
     const HpglPoint before = st.at;
+    // A portion is what the label holds up to the next carriage return; its line feeds only
+    // move it, so they are not part of its length.
     const auto portion = [&](std::size_t from) {
         const std::string_view rest = text.substr(from);
-        return rest.substr(0, rest.find_first_of("\r\n"));
+        return rest.substr(0, rest.find('\r'));
     };
     // The label starts at the pen (after CP, or after an earlier label it joins on to); each
-    // part after a carriage return is placed by the label origin anew at the return point.
+    // portion after a carriage return is placed by the label origin anew at the return point,
+    // as the line feeds after it move that point.
     HpglPoint cursor = lineStart(st.at, portion(0));
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -149,13 +185,13 @@ void drawText(HpglState& st, std::string_view text)
             continue;
         }
         if (c == '\n') {
-            // A line feed keeps the column; the carriage-return point moves down with it.
-            st.label.carriageReturn = place(st.label.carriageReturn, 0, -lineStep);
-            cursor = place(cursor, 0, -lineStep);
+            // A line feed keeps the column; the carriage-return point moves with it.
+            st.label.carriageReturn = place(st.label.carriageReturn, feed.x, feed.y);
+            cursor = place(cursor, feed.x, feed.y);
             continue;
         }
         if (c == 0x08) {
-            cursor = place(cursor, -advance, 0);
+            cursor = place(cursor, -step.x, -step.y);
             continue;
         }
         if (c == 0x0E || c == 0x0F) {
@@ -181,7 +217,7 @@ void drawText(HpglState& st, std::string_view text)
                     st.plotter.lineTo(p, false);
             }
         }
-        cursor = place(cursor, advance, 0);
+        cursor = place(cursor, step.x, step.y);
         if (st.plotter.full())
             return;
     }
@@ -243,6 +279,8 @@ void characterSize(HpglState& st, bool relative)
         return;
     }
     st.label.sizeRelative = relative;
+    // SI; goes back to the font's own size, SR; to the default relative size.
+    st.label.sizeFromFont = n == 0 && !relative;
     if (n == 2) {
         st.label.width = v[0];
         st.label.height = v[1];
@@ -254,6 +292,56 @@ void characterSize(HpglState& st, bool relative)
         st.label.width = 0.75;
         st.label.height = 1.5;
     }
+}
+
+// SD / AD kind,value,...: the font's attributes in pairs; the spacing (2), the pitch (3) and
+// the height (4) size the labels. The symbol set, posture, weight and typeface do not change
+// the stroke font.
+void fontDefinition(HpglState& st, bool alternate)
+{
+    double v[20];
+    int n = 0;
+    if (!st.parameters(v, n, 0, 20))
+        return;
+    HpglFontDefinition font;
+    for (int i = 0; i + 1 < n; i += 2) {
+        const double kind = v[i];
+        const double value = v[i + 1];
+        if (kind == 2 && (value == 0 || value == 1)) {
+            font.proportional = value == 1;
+            font.given = true;
+        } else if (kind == 3 && value > 0) {
+            font.pitch = std::min(value, 32767.0);
+            font.given = true;
+        } else if (kind == 4 && value > 0) {
+            font.points = std::min(value, 32767.0);
+            font.given = true;
+        } else if (kind < 1 || kind > 7 || kind != std::floor(kind)) {
+            st.noteSkipped();
+        }
+    }
+    if (n % 2 != 0)
+        st.noteSkipped(); // a kind without its value
+    (alternate ? st.label.alternateFont : st.label.standardFont) = font;
+}
+
+// DV path[,line]: the direction characters follow one another, turned from DI/DR's, and the
+// side line feeds go to.
+void textPath(HpglState& st)
+{
+    double v[2];
+    int n = 0;
+    if (!st.parameters(v, n, 0, 2))
+        return;
+    const int path = n >= 1 ? static_cast<int>(v[0]) : 0;
+    const int line = n >= 2 ? static_cast<int>(v[1]) : 0;
+    if ((n >= 1 && (path != v[0] || path < 0 || path > 3)) ||
+        (n >= 2 && (line != v[1] || line < 0 || line > 1))) {
+        st.noteSkipped();
+        return;
+    }
+    st.label.path = path;
+    st.label.lineFeedUp = line == 1;
 }
 
 void labelDirection(HpglState& st, bool relative)

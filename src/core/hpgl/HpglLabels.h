@@ -12,6 +12,8 @@ void bufferLabel(HpglState& st);                        // BL
 void printBuffer(HpglState& st);                        // PB
 void labelTerminator(HpglState& st);                    // DT
 void characterSize(HpglState& st, bool relative);       // SI SR
+void fontDefinition(HpglState& st, bool alternate);     // SD AD
+void textPath(HpglState& st);                           // DV
 void labelDirection(HpglState& st, bool relative);      // DI DR
 void characterSlant(HpglState& st);                     // SL
 void labelOrigin(HpglState& st);                        // LO

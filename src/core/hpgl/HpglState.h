@@ -25,13 +25,28 @@ constexpr double radians(double degrees)
     return degrees * std::numbers::pi / 180.0;
 }
 
-// How labels are drawn: SI/SR, DI/DR, SL, LO, ES and the character set in use.
+// A font as SD (the standard font) or AD (the alternate) describes it; only its size reaches
+// paper: the height of a proportional font, the pitch of a fixed one.
+struct HpglFontDefinition {
+    bool given = false; // a size was given by SD/AD since IN or DF
+    bool proportional = false;
+    double pitch = 9.0;   // characters per inch
+    double points = 11.5; // height
+};
+
+// How labels are drawn: SI/SR, SD/AD, DI/DR, DV, SL, LO, ES and the character set in use.
 struct HpglLabelStyle {
+    // Labels take the size of the font in use (SD/AD) until SI or SR gives one; SI; gives the
+    // font's size back.
+    bool sizeFromFont = true;
+    HpglFontDefinition standardFont, alternateFont;
     bool sizeRelative = true;
     double width = 0.75, height = 1.5; // per cent of P2 - P1, or cm when absolute
     bool directionRelative = false;
     double run = 1.0, rise = 0.0;
-    double slant = 0.0; // tangent
+    double slant = 0.0;      // tangent
+    int path = 0;            // DV: 0 right, 1 down, 2 left, 3 up, along DI/DR's direction
+    bool lineFeedUp = false; // DV's second parameter: line feeds to the other side
     int origin = 1;
     double extraSpaces = 0.0, extraLines = 0.0;
     bool alternate = false;

@@ -72,6 +72,8 @@ private slots:
     void windowClips();
     void labelOrigins_data();
     void labelOrigins();
+    void labelSizes_data();
+    void labelSizes();
     void labelsMoveThePen_data();
     void labelsMoveThePen();
     void labelTerminators_data();
@@ -511,49 +513,95 @@ void HpglImportTest::windowClips()
 void HpglImportTest::labelOrigins_data()
 {
     QTest::addColumn<int>("origin");
-    QTest::addColumn<int>("column"); // 0 left of the text at the pen, 1 centred, 2 right
-    QTest::addColumn<int>("row");    // 0 baseline at the pen, 1 centred, 2 top
-    for (int o = 1; o <= 9; ++o)
-        QTest::addRow("LO%d", o) << o << (o - 1) / 3 << (o - 1) % 3;
-    for (int o = 11; o <= 19; ++o)
-        QTest::addRow("LO%d", o) << o << (o - 11) / 3 << (o - 11) % 3;
+    QTest::addColumn<QByteArray>("separator");
+    QTest::addColumn<QPoint>("first");  // the left and bottom of the ink of "HH" at the pen
+    QTest::addColumn<QPoint>("second"); // the same of the "H" after the separator
+
+    // Characters 40 wide and 80 high, cells 60 wide, lines 160 apart, the pen at 2000,2000:
+    // "HH" is 100 wide, an H's strokes lie 2 inside its 40. Origins 11 to 19 are 1 to 9 moved
+    // half a character away from the pen. The portion after a carriage return is placed by
+    // the origin anew at the carriage-return point (the pen's place at LB), a line feed
+    // moving that point down by a line.
+    struct Row {
+        int origin;
+        QPoint first, second;
+    };
+    const Row rows[] = {
+        {1, {2002, 2000}, {2002, 1840}},  {2, {2002, 1960}, {2002, 1800}},
+        {3, {2002, 1920}, {2002, 1760}},  {4, {1952, 2000}, {1982, 1840}},
+        {5, {1952, 1960}, {1982, 1800}},  {6, {1952, 1920}, {1982, 1760}},
+        {7, {1902, 2000}, {1962, 1840}},  {8, {1902, 1960}, {1962, 1800}},
+        {9, {1902, 1920}, {1962, 1760}},  {11, {2022, 2040}, {2022, 1880}},
+        {12, {2022, 1960}, {2022, 1800}}, {13, {2022, 1880}, {2022, 1720}},
+        {14, {1952, 2040}, {1982, 1880}}, {15, {1952, 1960}, {1982, 1800}},
+        {16, {1952, 1880}, {1982, 1720}}, {17, {1882, 2040}, {1942, 1880}},
+        {18, {1882, 1960}, {1942, 1800}}, {19, {1882, 1880}, {1942, 1720}},
+    };
+    for (const Row& r : rows) {
+        QTest::addRow("LO%d, CR LF", r.origin)
+            << r.origin << QByteArray("\r\n") << r.first << r.second;
+        QTest::addRow("LO%d, LF CR", r.origin)
+            << r.origin << QByteArray("\n\r") << r.first << r.second;
+        // A carriage return alone: the same place on the first line.
+        QTest::addRow("LO%d, CR", r.origin)
+            << r.origin << QByteArray("\r") << r.first << QPoint(r.second.x(), r.first.y());
+    }
+    // A line feed alone keeps the column: "HH\nH" is one portion of three characters.
+    QTest::newRow("LO1, LF") << 1 << QByteArray("\n") << QPoint(2002, 2000) << QPoint(2122, 1840);
+    QTest::newRow("LO4, LF") << 4 << QByteArray("\n") << QPoint(1922, 2000) << QPoint(2042, 1840);
+    QTest::newRow("LO7, LF") << 7 << QByteArray("\n") << QPoint(1842, 2000) << QPoint(1962, 1840);
 }
 
 void HpglImportTest::labelOrigins()
 {
     QFETCH(int, origin);
-    QFETCH(int, column);
-    QFETCH(int, row);
-    // Characters 40 wide and 80 high; "HH" spans 1.5 widths plus one body: 100 units.
-    const QByteArray text = "PA2000,2000;SI0.1,0.2;LO" + QByteArray::number(origin) + ";LBHH\x03";
-    const QRect b = boundsOf(linesDrawn(text));
+    QFETCH(QByteArray, separator);
+    QFETCH(QPoint, first);
+    QFETCH(QPoint, second);
+    const QByteArray text =
+        "PA2000,2000;SI0.1,0.2;LO" + QByteArray::number(origin) + ";LBHH" + separator + "H\x03";
+    const QList<Stroke> lines = linesDrawn(text);
+    QCOMPARE(lines.size(), 9); // three strokes an H
+    const QRect a = boundsOf(lines.mid(0, 6));
+    const QRect b = boundsOf(lines.mid(6));
+    QCOMPARE(a.topLeft(), first);
+    QCOMPARE(a.size(), QSize(97, 81)); // inclusive: 96 by 80
+    QCOMPARE(b.topLeft(), second);
+    QCOMPARE(b.size(), QSize(37, 81));
+}
+
+void HpglImportTest::labelSizes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("height"); // of an H, plotter units
+
+    // With no size given, 1.5 per cent of P2 - P1 (7200 high).
+    QTest::newRow("the default") << QByteArray() << 108;
+    // A point is 1016/72 plotter units: a proportional font's height.
+    QTest::newRow("SD, proportional 36 point") << QByteArray("SD2,1,4,36;") << 508;
+    QTest::newRow("gnuplot's PCL5 font") << QByteArray("SD1,277,2,1,4,12.0,5,0,6,0,7,5;") << 169;
+    // A fixed font by its pitch: cells of 1016/10 units, characters 2/3 of that wide.
+    QTest::newRow("SD, fixed at 10 to the inch") << QByteArray("SD2,0,3,10;") << 135;
+    QTest::newRow("SD, a height for a fixed font keeps the pitch") << QByteArray("SD4,36;") << 150;
+    QTest::newRow("SI wins over SD") << QByteArray("SD2,1,4,36;SI0.1,0.2;") << 80;
+    QTest::newRow("SD after SI: SI still holds") << QByteArray("SI0.1,0.2;SD2,1,4,36;") << 80;
+    QTest::newRow("SI; gives the font's size back")
+        << QByteArray("SD2,1,4,36;SI0.1,0.2;SI;") << 508;
+    QTest::newRow("SR; the default relative size") << QByteArray("SD2,1,4,36;SR;") << 108;
+    QTest::newRow("IN forgets the font") << QByteArray("SD2,1,4,36;IN;PA2000,2000;") << 108;
+    QTest::newRow("DF forgets the font") << QByteArray("SD2,1,4,36;DF;") << 108;
+    QTest::newRow("AD sizes the alternate set") << QByteArray("AD2,1,4,36;SA;") << 508;
+    QTest::newRow("AD leaves the standard set") << QByteArray("AD2,1,4,36;") << 108;
+}
+
+void HpglImportTest::labelSizes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, height);
+    const QRect b = boundsOf(linesDrawn("PA2000,2000;" + text + "LBH\x03"));
     QVERIFY(b.isValid());
-    const double offsetX = origin > 10 ? 20 : 0;
-    const double offsetY = origin > 10 ? 40 : 0;
-    const double left = b.left(), right = b.right(), bottom = b.top(), top = b.bottom();
-    switch (column) {
-    case 0:
-        QVERIFY2(left >= 2000 + offsetX && left <= 2000 + offsetX + 10,
-                 qPrintable(QString::number(left)));
-        break;
-    case 1:
-        QVERIFY2(std::fabs((left + right) / 2 - 2000) <= 3, qPrintable(QString::number(left)));
-        break;
-    default:
-        QVERIFY2(right <= 2000 - offsetX && right >= 2000 - offsetX - 10,
-                 qPrintable(QString::number(right)));
-    }
-    switch (row) {
-    case 0:
-        QCOMPARE(bottom, 2000 + offsetY);
-        break;
-    case 1:
-        QVERIFY(std::fabs((bottom + top) / 2 - 2000) <= 1);
-        break;
-    default:
-        QCOMPARE(top, 2000 - offsetY);
-    }
-    QVERIFY(top - bottom >= 79 && top - bottom <= 81);
+    QVERIFY2(std::abs(b.height() - 1 - height) <= 1, qPrintable(QString::number(b.height() - 1)));
+    QCOMPARE(b.top(), 2000);
 }
 
 void HpglImportTest::labelsMoveThePen_data()
@@ -576,6 +624,20 @@ void HpglImportTest::labelsMoveThePen_data()
         << at + "LBA\x03LBB\r\x03" << QPoint(2000, 2000);
     QTest::newRow("ES adds to the cell") << at + "ES1;LBAB\x03" << QPoint(2240, 2000);
     QTest::newRow("upward direction") << at + "DI0,1;LBAB\x03" << QPoint(2000, 2120);
+    // DV: the path turned from DI's direction, line feeds a quarter turn clockwise from it or,
+    // with DV's second parameter, the other way. Stacked characters step by cell heights
+    // (160) and feed lines by cell widths (60).
+    QTest::newRow("DV1 down") << at + "DV1;LBAB\x03" << QPoint(2000, 1680);
+    QTest::newRow("DV2 left") << at + "DV2;LBAB\x03" << QPoint(1880, 2000);
+    QTest::newRow("DV3 up") << at + "DV3;LBAB\x03" << QPoint(2000, 2320);
+    QTest::newRow("DV0,1 feeds lines upward") << at + "DV0,1;LBA\r\n\x03" << QPoint(2000, 2160);
+    QTest::newRow("DV1 feeds lines to the left") << at + "DV1;LBA\r\n\x03" << QPoint(1940, 2000);
+    QTest::newRow("DV1,1 feeds lines to the right")
+        << at + "DV1,1;LBA\r\n\x03" << QPoint(2060, 2000);
+    QTest::newRow("DV2,1 feeds lines downward") << at + "DV2,1;LBA\r\n\x03" << QPoint(2000, 1840);
+    QTest::newRow("DV follows DI") << at + "DI0,1;DV1;LBAB\x03" << QPoint(2320, 2000);
+    QTest::newRow("DV; goes back to the right") << at + "DV1;DV;LBAB\x03" << QPoint(2120, 2000);
+    QTest::newRow("IN goes back to the right") << "DV1;IN;" + at + "LBAB\x03" << QPoint(2120, 2000);
     QTest::newRow("relative size SR")
         << QByteArray("IP0,0,4000,4000;PA2000,2000;SR1,2;LBA\x03") << QPoint(2060, 2000);
 }
