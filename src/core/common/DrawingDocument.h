@@ -72,6 +72,16 @@ struct LoadReport {
     }
 };
 
+// A colour an HP-GL file gave one of its pens (PC), and the pen of the carousel whose colour
+// is nearest to it, which draws in its place.
+struct PenColorRequest {
+    int FilePen = 0;
+    Color Requested = 0;
+    int Pen = 0;
+
+    bool operator==(const PenColorRequest&) const = default;
+};
+
 // The loaded drawing: what the loader produces and the drawing run consumes.
 struct DrawingDocument {
     std::vector<PlotCommand> Commands; // CommandCount is Commands.size()
@@ -83,6 +93,8 @@ struct DrawingDocument {
     QString DrawingPath;
     DrawingReading Reading = DrawingReading::Dialect;
     LoadReport Report;
+    // The colours the file asked for, in the order its pens were first taken with them.
+    std::vector<PenColorRequest> PenColorRequests;
 
     int commandCount() const { return static_cast<int>(Commands.size()); }
 };

@@ -43,7 +43,7 @@ void noEffect(HpglState& st)
 }
 
 constexpr std::string_view NoEffectOnPaper =
-    "BP PG NR VS FS AS CV PC NP CR MC PP TR QL RF SV LA OI OP OS OE OH OW OC OF OD OG OK OL "
+    "BP PG NR VS FS AS CV NP MC PP TR QL RF SV LA OI OP OS OE OH OW OC OF OD OG OK OL "
     "OO OA EC AP KY IM GM GP CM MG DS LM TD FI FN SB CO AC FR MT RP PH GC BF CF DL IV SG "
     "VA VN AF AH CS CA CC CN LL";
 
@@ -94,6 +94,8 @@ constexpr Entry Commands[] = {
     {"FT", fillType},
     // pens, line types and widths
     {"SP", selectPen},
+    {"PC", penColor},
+    {"CR", colorRange},
     {"LT", lineType},
     {"UL", userLineType},
     {"PW", penWidth},
@@ -155,8 +157,8 @@ Handler handlerFor(const char m[2])
 } // namespace
 
 HpglInterpreter::HpglInterpreter(HpglLexer& lexer, LoadReport& report, std::int64_t maxCommands,
-                                 std::int64_t maxWork)
-    : state_(lexer, report, maxCommands, maxWork)
+                                 std::int64_t maxWork, const PenTable<Color>& penColors)
+    : state_(lexer, report, maxCommands, maxWork, penColors)
 {
     startPlotter(state_);
 }

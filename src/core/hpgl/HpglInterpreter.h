@@ -14,11 +14,12 @@ namespace ductora {
 class HpglInterpreter {
 public:
     HpglInterpreter(HpglLexer& lexer, LoadReport& report, std::int64_t maxCommands,
-                    std::int64_t maxWork);
+                    std::int64_t maxWork, const PenTable<Color>& penColors = DefaultPenColors);
 
     // Runs to the end of the bytes or until the plotter is full.
     void run();
     HpglPlotter& plotter() { return state_.plotter; }
+    const std::vector<PenColorRequest>& penColorRequests() const { return state_.requests; }
 
 private:
     HpglState state_;

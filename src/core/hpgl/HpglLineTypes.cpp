@@ -14,7 +14,56 @@ void selectPen(HpglState& st)
         return;
     }
     // A pen number is a whole number: a fraction is cut off, as the plotter does.
-    st.plotter.selectPen(n == 0 ? 0 : static_cast<int>(v[0]));
+    st.selectFilePen(n == 0 ? 0 : static_cast<int>(std::min(v[0], 1e9)));
+}
+
+// PC pen,red,green,blue: the colour the file wants pen n in, within CR's range. PC pen; and
+// PC; take the colour back, and the pen its own number.
+void penColor(HpglState& st)
+{
+    double v[4];
+    int n = 0;
+    if (!st.parameters(v, n, 0, 4))
+        return;
+    if (n == 2 || n == 3 || (n >= 1 && (v[0] < 0 || v[0] != std::floor(v[0])))) {
+        st.noteSkipped();
+        return;
+    }
+    if (n == 0) {
+        st.fileColors.clear();
+    } else {
+        const int pen = static_cast<int>(std::min(v[0], 1e9));
+        if (n == 1) {
+            st.fileColors.erase(pen);
+        } else {
+            int channel[3];
+            for (int i = 0; i < 3; ++i) {
+                const double black = st.colorRange[2 * i];
+                const double white = st.colorRange[2 * i + 1];
+                const double share = white != black ? (v[i + 1] - black) / (white - black) : 0;
+                channel[i] = static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * 255.0));
+            }
+            st.fileColors[pen] = colorFromRgb(channel[0], channel[1], channel[2]);
+        }
+    }
+    // The pen in hand takes its new colour at once.
+    st.selectFilePen(st.filePen);
+}
+
+// CR: the values PC's black and white have, channel by channel.
+void colorRange(HpglState& st)
+{
+    double v[6];
+    int n = 0;
+    if (!st.parameters(v, n, 0, 6))
+        return;
+    if (n != 0 && n != 6) {
+        st.noteSkipped();
+        return;
+    }
+    const double defaults[6] = {0, 255, 0, 255, 0, 255};
+    const double* from = n == 6 ? v : defaults;
+    std::copy(from, from + 6, st.colorRange);
 }
 
 void lineType(HpglState& st)

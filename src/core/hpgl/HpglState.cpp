@@ -17,9 +17,23 @@ const HpglDashPattern LinePatterns[8] = {
 };
 
 HpglState::HpglState(HpglLexer& lexer, LoadReport& report, std::int64_t maxCommands,
-                     std::int64_t maxWork)
-    : lexer(lexer), report(report), plotter(maxCommands, maxWork)
+                     std::int64_t maxWork, const PenTable<Color>& penColors)
+    : lexer(lexer), report(report), plotter(maxCommands, maxWork), penColors(penColors)
 {
+}
+
+void HpglState::selectFilePen(int pen)
+{
+    filePen = pen;
+    const auto colour = fileColors.find(pen);
+    if (pen == 0 || colour == fileColors.end()) {
+        plotter.selectPen(pen);
+        return;
+    }
+    const PenColorRequest request{pen, colour->second, nearestPen(colour->second, penColors)};
+    if (std::find(requests.begin(), requests.end(), request) == requests.end())
+        requests.push_back(request);
+    plotter.selectPen(request.Pen);
 }
 
 // ---- parameters and the skip report ------------------------------------------------------

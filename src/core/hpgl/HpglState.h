@@ -8,8 +8,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace ductora {
 
@@ -58,7 +60,8 @@ struct HpglLabelStyle {
 // units and the way points reach the pen. The command groups build on this and on nothing
 // above it.
 struct HpglState {
-    HpglState(HpglLexer& lexer, LoadReport& report, std::int64_t maxCommands, std::int64_t maxWork);
+    HpglState(HpglLexer& lexer, LoadReport& report, std::int64_t maxCommands, std::int64_t maxWork,
+              const PenTable<Color>& penColors);
 
     // The default sheet: a plotter of the 7475A kind on an A/A4 sheet in landscape.
     static constexpr double PaperWidth = 10500.0;
@@ -99,6 +102,12 @@ struct HpglState {
     // The line type as last set, handed to the plotter with its length at the current P1/P2.
     void applyLineType();
 
+    // ---- pens
+
+    // Takes the file's pen n: the carousel's pen nearest the colour the file gave it, or
+    // without a colour pen n itself (brought into the carousel).
+    void selectFilePen(int pen);
+
     // ---- points
 
     // The pen to a point in plotter units, through the polygon buffer in polygon mode.
@@ -138,6 +147,11 @@ struct HpglState {
     bool relativePlotting = false;
     double chordTolerance = 0; // 0: by angle; 1: by deviation
     double penWidthMm[9] = {};
+    int filePen = 1;                                 // the pen as the file numbers it
+    std::map<int, Color> fileColors;                 // PC's colours by the file's pen number
+    double colorRange[6] = {0, 255, 0, 255, 0, 255}; // CR: black and white of red, green, blue
+    const PenTable<Color>& penColors;
+    std::vector<PenColorRequest> requests;
     bool widthRelative = false;
 
     // Line type as last set, for LT99 and after changes of P1/P2

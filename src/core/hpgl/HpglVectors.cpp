@@ -146,7 +146,7 @@ void encodedPolyline(HpglState& st)
         if (!data.feed(c, step))
             continue;
         if (step.kind == HpglEncodedPolyline::Step::Kind::Pen) {
-            st.plotter.selectPen(step.pen);
+            st.selectFilePen(step.pen);
         } else if (step.kind == HpglEncodedPolyline::Step::Kind::BadPen) {
             bad = true;
         } else if (!st.inRange(step.x) || !st.inRange(step.y)) {

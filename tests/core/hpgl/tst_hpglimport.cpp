@@ -3,6 +3,7 @@
 #include "common/DrawingDocument.h"
 #include "common/Rounding.h"
 #include "drawing/Loader.h"
+#include "drawing/PenColorRequests.h"
 #include "hpgl/HpglImport.h"
 
 #include <QTest>
@@ -72,6 +73,8 @@ private slots:
     void windowClips();
     void labelOrigins_data();
     void labelOrigins();
+    void penColors_data();
+    void penColors();
     void labelSizes_data();
     void labelSizes();
     void labelsMoveThePen_data();
@@ -568,6 +571,70 @@ void HpglImportTest::labelOrigins()
     QCOMPARE(a.size(), QSize(97, 81)); // inclusive: 96 by 80
     QCOMPARE(b.topLeft(), second);
     QCOMPARE(b.size(), QSize(37, 81));
+}
+
+void HpglImportTest::penColors_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("ownPens"); // pens of the operator's: all black but pen 5 red
+    QTest::addColumn<QString>("pens"); // the pens the lines are drawn in
+    QTest::addColumn<QString>("requests");
+
+    // The factory pens: 1 black, 2 red, 3 yellow, 4 green, 5 cyan, 6 blue, 7 magenta, 8 grey.
+    const QByteArray line = "PU0,0;PD10,10;";
+    QTest::newRow("red on the red pen") << "PC2,255,0,0;SP2;" + line << false << "2"
+                                        << "pen 2: the file asks for #FF0000 → pen 2";
+    QTest::newRow("gnuplot's blue pen 1") << "PC1,0,0,255;SP1;" + line << false << "6"
+                                          << "pen 1: the file asks for #0000FF → pen 6";
+    QTest::newRow("a near colour") << "PC3,230,40,30;SP3;" + line << false << "2"
+                                   << "pen 3: the file asks for #E6281E → pen 2";
+    QTest::newRow("dark grey is nearer black than light grey")
+        << "PC4,60,60,60;SP4;" + line << false << "1"
+        << "pen 4: the file asks for #3C3C3C → pen 1";
+    QTest::newRow("two colours on one pen")
+        << "PC1,0,0,0;PC2,30,30,30;SP1;" + line + "SP2;" + line << false << "1 1"
+        << "pen 1: the file asks for #000000 → pen 1, which also draws #1E1E1E of pen 2; "
+           "pen 2: the file asks for #1E1E1E → pen 1, which also draws #000000 of pen 1";
+    QTest::newRow("CR sets the range") << "CR0,1,0,1,0,1;PC2,0,1,0;SP2;" + line << false << "4"
+                                       << "pen 2: the file asks for #00FF00 → pen 4";
+    QTest::newRow("the pen in hand takes its colour at once")
+        << "SP3;PC3,0,0,255;" + line << false << "6"
+        << "pen 3: the file asks for #0000FF → pen 6";
+    QTest::newRow("PC n; takes the colour back")
+        << "PC3,0,0,255;PC3;SP3;" + line << false << "3" << QString();
+    QTest::newRow("PC; takes them all back")
+        << "PC3,0,0,255;PC;SP3;" + line << false << "3" << QString();
+    QTest::newRow("a pen without a colour is itself")
+        << "PC2,0,0,255;SP3;" + line << false << "3" << QString();
+    QTest::newRow("pens above 8 by their own colour")
+        << "PC12,0,0,255;SP12;" + line << false << "6"
+        << "pen 12: the file asks for #0000FF → pen 6";
+    QTest::newRow("the operator's pens") << "PC1,255,0,0;SP1;" + line << true << "5"
+                                         << "pen 1: the file asks for #FF0000 → pen 5";
+}
+
+void HpglImportTest::penColors()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, ownPens);
+    QFETCH(QString, pens);
+    QFETCH(QString, requests);
+    HpglImportOptions options;
+    if (ownPens) {
+        options.PenColors = PenTable<Color>{};
+        options.PenColors[5] = colorFromRgb(255, 0, 0);
+    }
+    DrawingDocument d;
+    QString error;
+    QVERIFY2(importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error,
+                        options),
+             qPrintable(error));
+    QStringList drawnIn;
+    for (const Stroke& s : strokesOf(d))
+        drawnIn << QString::number(s.pen);
+    QCOMPARE(drawnIn.join(' '), pens);
+    QCOMPARE(describePenColorRequests(d.PenColorRequests).join("; "), requests);
+    QCOMPARE(d.Report.Unrecognised, 0); // colours are understood, not skipped
 }
 
 void HpglImportTest::labelSizes_data()
