@@ -63,6 +63,8 @@ struct LoadReport {
     static constexpr std::size_t KeptCount = 5;
     std::int64_t Unrecognised = 0;
     std::vector<UnrecognisedCommand> FirstUnrecognised; // at most KeptCount, in file order
+    // Label characters drawn as a box for want of a glyph.
+    std::int64_t MissingCharacters = 0;
 
     void noteUnrecognised(std::int64_t offset, QString text)
     {

@@ -45,7 +45,7 @@ void noEffect(HpglState& st)
 constexpr std::string_view NoEffectOnPaper =
     "BP PG NR VS FS AS CV NP MC PP TR QL RF SV LA OI OP OS OE OH OW OC OF OD OG OK OL "
     "OO OA EC AP KY IM GM GP CM MG DS LM TD FI FN SB CO AC FR MT RP PH GC BF CF DL IV SG "
-    "VA VN AF AH CS CA CC CN LL";
+    "VA VN AF AH CC CN LL";
 
 struct Entry {
     const char* mnemonic;
@@ -114,6 +114,8 @@ constexpr Entry Commands[] = {
     {"SD", [](HpglState& st) { fontDefinition(st, false); }},
     {"AD", [](HpglState& st) { fontDefinition(st, true); }},
     {"DV", textPath},
+    {"CS", [](HpglState& st) { characterSet(st, false); }},
+    {"CA", [](HpglState& st) { characterSet(st, true); }},
     {"LO", labelOrigin},
     {"ES", extraSpace},
     {"CP", characterPlot},

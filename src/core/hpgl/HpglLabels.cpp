@@ -7,6 +7,15 @@
 #include <cmath>
 
 namespace ductora {
+namespace {
+
+// Bytes a label draws: not the control codes below 32, nor those of 128 to 159.
+bool printing(unsigned char c)
+{
+    return c >= 0x20 && !(c >= 0x80 && c < 0xA0);
+}
+
+} // namespace
 
 void labelTerminator(HpglState& st)
 {
@@ -148,7 +157,7 @@ void drawText(HpglState& st, std::string_view text)
     const auto lineStart = [&](HpglPoint pen, std::string_view line) {
         std::size_t printable = 0;
         for (unsigned char c : line)
-            printable += c >= 0x20 ? 1 : 0;
+            printable += printing(c) ? 1 : 0;
         // Along the label's own path its length; across a stacked or leftward path, one cell.
         const double length = printable == 0 ? 0
                               : path == 0    ? (double(printable) - 1) * advance + f.width
@@ -198,11 +207,15 @@ void drawText(HpglState& st, std::string_view text)
             alternate = c == 0x0E;
             continue;
         }
-        if (c < 0x20)
+        if (!printing(c))
             continue;
         const HpglFont* font =
             alternate && HpglFont::alternate() ? HpglFont::alternate() : HpglFont::standard();
-        const HpglFont::Glyph& g = font->glyph(c);
+        const HpglFont::Glyph* found = font->glyphFor(
+            characterOf(c, alternate ? st.label.alternateSet : st.label.standardSet));
+        if (!found)
+            ++st.report.MissingCharacters;
+        const HpglFont::Glyph& g = found ? *found : font->missing();
         for (std::size_t s = 0; s < g.starts.size(); ++s) {
             const std::size_t from = g.starts[s];
             const std::size_t to = s + 1 < g.starts.size() ? g.starts[s + 1] : g.points.size();
@@ -316,6 +329,9 @@ void fontDefinition(HpglState& st, bool alternate)
         } else if (kind == 4 && value > 0) {
             font.points = std::min(value, 32767.0);
             font.given = true;
+        } else if (kind == 1) {
+            (alternate ? st.label.alternateSet : st.label.standardSet) =
+                characterSetNumbered(value);
         } else if (kind < 1 || kind > 7 || kind != std::floor(kind)) {
             st.noteSkipped();
         }
@@ -323,6 +339,18 @@ void fontDefinition(HpglState& st, bool alternate)
     if (n % 2 != 0)
         st.noteSkipped(); // a kind without its value
     (alternate ? st.label.alternateFont : st.label.standardFont) = font;
+}
+
+// CS n / CA n: the standard and the alternate character set; CS; and CA; go back to
+// Roman-8.
+void characterSet(HpglState& st, bool alternate)
+{
+    double v[1];
+    int n = 0;
+    if (!st.parameters(v, n, 0, 1))
+        return;
+    (alternate ? st.label.alternateSet : st.label.standardSet) =
+        n == 1 ? characterSetNumbered(v[0]) : HpglCharacterSet::Roman8;
 }
 
 // DV path[,line]: the direction characters follow one another, turned from DI/DR's, and the

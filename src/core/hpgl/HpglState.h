@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DrawingDocument.h"
+#include "hpgl/HpglFont.h"
 #include "hpgl/HpglLexer.h"
 #include "hpgl/HpglPlotter.h"
 #include "hpgl/HpglPolygon.h"
@@ -42,6 +43,9 @@ struct HpglLabelStyle {
     // font's size back.
     bool sizeFromFont = true;
     HpglFontDefinition standardFont, alternateFont;
+    // What label bytes above 127 stand for: CS/SD for the standard set, CA/AD the alternate.
+    HpglCharacterSet standardSet = HpglCharacterSet::Roman8;
+    HpglCharacterSet alternateSet = HpglCharacterSet::Roman8;
     bool sizeRelative = true;
     double width = 0.75, height = 1.5; // per cent of P2 - P1, or cm when absolute
     bool directionRelative = false;

@@ -75,6 +75,10 @@ private slots:
     void labelOrigins();
     void penColors_data();
     void penColors();
+    void labelCharacters_data();
+    void labelCharacters();
+    void accentedLetters_data();
+    void accentedLetters();
     void labelSizes_data();
     void labelSizes();
     void labelsMoveThePen_data();
@@ -635,6 +639,113 @@ void HpglImportTest::penColors()
     QCOMPARE(drawnIn.join(' '), pens);
     QCOMPARE(describePenColorRequests(d.PenColorRequests).join("; "), requests);
     QCOMPARE(d.Report.Unrecognised, 0); // colours are understood, not skipped
+}
+
+namespace {
+
+QList<Stroke> labelDrawn(const QByteArray& text)
+{
+    return linesDrawn("PA2000,2000;SI0.4,0.6;" + text + "\x03");
+}
+
+QString shapeOf(const QList<Stroke>& strokes)
+{
+    QStringList parts;
+    for (const Stroke& s : strokes)
+        parts << QStringLiteral("%1,%2-%3,%4")
+                     .arg(s.line.x1())
+                     .arg(s.line.y1())
+                     .arg(s.line.x2())
+                     .arg(s.line.y2());
+    return parts.join(' ');
+}
+
+} // namespace
+
+void HpglImportTest::labelCharacters_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("same"); // draws what text draws
+    QTest::addColumn<int>("missing");     // characters drawn as a box
+
+    // Roman-8 until CS/CA/SD/AD name another set; 14 is ISO 8859-1.
+    QTest::newRow("Roman-8 ö is ISO 8859-1 ö")
+        << QByteArray("LB\xCE") << QByteArray("CS14;LB\xF6") << 0;
+    QTest::newRow("ß") << QByteArray("LB\xDE") << QByteArray("CS14;LB\xDF") << 0;
+    QTest::newRow("°") << QByteArray("LB\xB3") << QByteArray("CS14;LB\xB0") << 0;
+    QTest::newRow("µ and ±") << QByteArray("LB\xF3\xFE") << QByteArray("CS14;LB\xB5\xB1") << 0;
+    QTest::newRow("SD's symbol set") << QByteArray("SD1,14;LB\xF6") << QByteArray("LB\xCE") << 0;
+    QTest::newRow("Windows Latin-1 as ISO 8859-1")
+        << QByteArray("CS629;LB\xF6") << QByteArray("LB\xCE") << 0;
+    QTest::newRow("CA for the alternate set")
+        << QByteArray("CA14;SA;LB\xF6") << QByteArray("SA;LB\xCE") << 0;
+    QTest::newRow("CS; back to Roman-8")
+        << QByteArray("CS14;CS;LB\xCE") << QByteArray("CS14;LB\xF6") << 0;
+    QTest::newRow("IN back to Roman-8")
+        << QByteArray("CS14;IN;PA2000,2000;SI0.4,0.6;LB\xCE") << QByteArray("CS14;LB\xF6") << 0;
+    QTest::newRow("the control codes of 128 to 159 draw nothing")
+        << QByteArray("CS14;LBA\x80\x9F\x8D"
+                      "B")
+        << QByteArray("LBAB") << 0;
+    // The lira sign has no Hershey glyph: a box, the size of a small letter.
+    QTest::newRow("a character without a glyph is a box") << QByteArray("LBA\xAF"
+                                                                        "B")
+                                                          << QByteArray("LBAB") << 1;
+}
+
+void HpglImportTest::labelCharacters()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, same);
+    QFETCH(int, missing);
+    const QList<Stroke> lines = labelDrawn(text);
+    QVERIFY(!lines.isEmpty());
+    if (missing == 0)
+        QCOMPARE(shapeOf(lines), shapeOf(labelDrawn(same)));
+    else
+        QCOMPARE(lines.size(), labelDrawn(same).size() + 4 * missing); // a box's four sides
+    const DrawingDocument d = imported("PA2000,2000;" + text + "\x03");
+    QCOMPARE(d.Report.MissingCharacters, std::int64_t(missing));
+    QCOMPARE(d.Report.Unrecognised, 0);
+}
+
+void HpglImportTest::accentedLetters_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("letter");
+    QTest::addColumn<int>("accentStrokes");
+    QTest::addColumn<bool>("below");
+
+    // In ISO 8859-1: the letter's own strokes, then the accent's above it (or below).
+    QTest::newRow("ö: two dots") << QByteArray("\xF6") << QByteArray("o") << 2 << false;
+    QTest::newRow("Ä: two dots over a capital")
+        << QByteArray("\xC4") << QByteArray("A") << 2 << false;
+    QTest::newRow("é: acute") << QByteArray("\xE9") << QByteArray("e") << 1 << false;
+    QTest::newRow("è: grave") << QByteArray("\xE8") << QByteArray("e") << 1 << false;
+    QTest::newRow("ñ: tilde") << QByteArray("\xF1") << QByteArray("n") << 1 << false;
+    QTest::newRow("ç: cedilla") << QByteArray("\xE7") << QByteArray("c") << 1 << true;
+}
+
+void HpglImportTest::accentedLetters()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, letter);
+    QFETCH(int, accentStrokes);
+    QFETCH(bool, below);
+    const QList<Stroke> plain = labelDrawn("LB" + letter);
+    const QList<Stroke> accented = labelDrawn("CS14;LB" + text);
+    QVERIFY(!plain.isEmpty());
+    QCOMPARE(shapeOf(accented.mid(0, plain.size())), shapeOf(plain));
+    const QList<Stroke> accent = accented.mid(plain.size());
+    QVERIFY2(accent.size() >= accentStrokes, qPrintable(shapeOf(accent)));
+    const QRect l = boundsOf(plain);
+    const QRect a = boundsOf(accent);
+    if (below) {
+        QVERIFY2(a.bottom() <= 2000, qPrintable(shapeOf(accent))); // below the baseline
+    } else {
+        QVERIFY2(a.top() > l.bottom(), qPrintable(shapeOf(accent))); // above the letter's top
+        QVERIFY(std::abs(a.center().x() - l.center().x()) <= 2);     // over its middle
+    }
 }
 
 void HpglImportTest::labelSizes_data()
