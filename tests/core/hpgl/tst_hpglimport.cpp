@@ -1147,6 +1147,11 @@ void HpglImportTest::fitKeepsTheOutermostLineOnTheSheet_data()
     QTest::newRow("HP-GL frame of the sheet's own size")
         << QByteArray("PU0,0;PD791,0,791,558,0,558,0,0;") << int(DrawingReading::Hpgl)
         << QPoint(791, 558);
+    // Every stroke of a label counts: the tops of its letters reach the sheet's last row.
+    // An H and an i, capitals 800 high: the i's dot stands 38 above them, the ink is 80 by
+    // 838, scaled by 558/838.
+    QTest::newRow("a label, its highest stroke decides")
+        << QByteArray("SI0.1,2;LBHi\x03") << int(DrawingReading::Hpgl) << QPoint(53, 558);
     // The machine's own files keep the fit they always had.
     QTest::newRow("dialect, the width decides")
         << QByteArray("SP0;PU0,0;PD10000,0;PD10000,1000;PU0,0;") << int(DrawingReading::Dialect)
