@@ -47,12 +47,10 @@ void arcPoints(HpglPoint centre, HpglPoint start, double sweep, double chord, Em
 void chordTolerance(HpglState& st)
 {
     double v[1];
-    bool bad = false;
-    const int n = st.numbers(v, 1, bad);
-    if (bad)
-        st.noteSkipped();
-    else
-        st.chordTolerance = (n == 1 && v[0] == 1) ? 1 : 0;
+    int n = 0;
+    if (!st.parameters(v, n, 0, 1))
+        return;
+    st.chordTolerance = (n == 1 && v[0] == 1) ? 1 : 0;
 }
 
 void arc(HpglState& st, bool relative)

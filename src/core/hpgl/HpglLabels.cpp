@@ -285,9 +285,10 @@ void printBuffer(HpglState& st)
 void characterSize(HpglState& st, bool relative)
 {
     double v[2];
-    bool bad = false;
-    const int n = st.numbers(v, 2, bad);
-    if (bad || n == 1 || (n == 2 && (v[0] == 0 || v[1] == 0))) {
+    int n = 0;
+    if (!st.parameters(v, n, 0, 2))
+        return;
+    if (n == 1 || (n == 2 && (v[0] == 0 || v[1] == 0))) {
         st.noteSkipped();
         return;
     }
@@ -375,9 +376,10 @@ void textPath(HpglState& st)
 void labelDirection(HpglState& st, bool relative)
 {
     double v[2];
-    bool bad = false;
-    const int n = st.numbers(v, 2, bad);
-    if (bad || n == 1 || (n == 2 && v[0] == 0 && v[1] == 0)) {
+    int n = 0;
+    if (!st.parameters(v, n, 0, 2))
+        return;
+    if (n == 1 || (n == 2 && v[0] == 0 && v[1] == 0)) {
         st.noteSkipped();
         return;
     }
@@ -389,12 +391,10 @@ void labelDirection(HpglState& st, bool relative)
 void characterSlant(HpglState& st)
 {
     double v[1];
-    bool bad = false;
-    const int n = st.numbers(v, 1, bad);
-    if (bad)
-        st.noteSkipped();
-    else
-        st.label.slant = n == 1 ? std::clamp(v[0], -100.0, 100.0) : 0.0;
+    int n = 0;
+    if (!st.parameters(v, n, 0, 1))
+        return;
+    st.label.slant = n == 1 ? std::clamp(v[0], -100.0, 100.0) : 0.0;
 }
 
 void labelOrigin(HpglState& st)
@@ -426,9 +426,10 @@ void extraSpace(HpglState& st)
 void characterPlot(HpglState& st)
 {
     double v[2];
-    bool bad = false;
-    const int n = st.numbers(v, 2, bad);
-    if (bad || n == 1) {
+    int n = 0;
+    if (!st.parameters(v, n, 0, 2))
+        return;
+    if (n == 1) {
         st.noteSkipped();
         return;
     }

@@ -7,9 +7,10 @@ namespace ductora {
 void selectPen(HpglState& st)
 {
     double v[1];
-    bool bad = false;
-    const int n = st.numbers(v, 1, bad);
-    if (bad || (n == 1 && v[0] < 0)) {
+    int n = 0;
+    if (!st.parameters(v, n, 0, 1))
+        return;
+    if ((n == 1 && v[0] < 0)) {
         st.noteSkipped();
         return;
     }
