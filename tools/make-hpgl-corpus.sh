@@ -69,9 +69,10 @@ record gnuplot-waves.pcl gnuplot-nox gnuplot -e 'set terminal pcl5; set output' 
 record gnuplot-bars.hpgl gnuplot-nox gnuplot -e 'set terminal hpgl 8; set output' bars.gp
 record gnuplot-bars.pcl gnuplot-nox gnuplot -e 'set terminal pcl5 landscape; set output' bars.gp
 record gnuplot-polar.hpgl gnuplot-nox gnuplot -e 'set terminal hpgl; set output' polar.gp
-# Three plots on three pages, each ended by an eject (PG); pens given colours by PC.
+# Three plots on three pages, each ended by an eject (PG).
 record gnuplot-pages.hpgl gnuplot-nox gnuplot -e 'set terminal hpgl eject; set output' pages.gp
-record gnuplot-waves-color.pcl gnuplot-nox gnuplot -e 'set terminal pcl5 color; set output' waves.gp
+# Colour given to pen 1 by PC before each line (the PCL5 terminal's default, named here).
+record gnuplot-polar-color.pcl gnuplot-nox gnuplot -e 'set terminal pcl5 color; set output' polar.gp
 # Labels with characters above 127 (ö, ß, °, µ, ä, é, à, ñ): the HP-GL terminal shifts to
 # HP's alternate set (CA, SO and SI), PCL5 writes ISO 8859-1 under SD's symbol set.
 record gnuplot-labels.hpgl gnuplot-nox gnuplot -e 'set terminal hpgl; set output' labels.gp

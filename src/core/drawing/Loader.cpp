@@ -32,8 +32,9 @@ bool loadInto(Machine& machine, OperatorQuestions& questions, const QString& pat
     questions.setBusyPointer(true);
     const std::int32_t width = machine.state().BoardWidth;
     const std::int32_t height = machine.state().BoardHeight;
-    const bool ok = reading ? readDrawing(path, title, width, height, fresh, &error, *reading)
-                            : readDrawingByContent(path, title, width, height, fresh, &error);
+    const PenTable<Color>& pens = machine.settings().PenColors;
+    const bool ok = reading ? readDrawing(path, title, width, height, fresh, &error, *reading, pens)
+                            : readDrawingByContent(path, title, width, height, fresh, &error, pens);
     questions.setBusyPointer(false);
     if (!ok) {
         questions.reportError(QStringLiteral("Cannot open the drawing"), error);
@@ -134,9 +135,11 @@ bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions)
 
 bool readDrawing(const QString& path, const QString& title, std::int32_t boardWidth,
                  std::int32_t boardHeight, DrawingDocument& out, QString* error,
-                 DrawingReading reading)
+                 DrawingReading reading, const PenTable<Color>& penColors)
 {
-    const bool read = reading == DrawingReading::Hpgl ? readHpglFile(path, out, error)
+    HpglImportOptions hpgl;
+    hpgl.PenColors = penColors;
+    const bool read = reading == DrawingReading::Hpgl ? readHpglFile(path, out, error, hpgl)
                                                       : readPlotFile(path, out, error);
     if (!read)
         return false;

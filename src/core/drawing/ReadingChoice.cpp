@@ -161,7 +161,8 @@ FileLook lookAt(std::string_view head)
 }
 
 bool readDrawingByContent(const QString& path, const QString& title, std::int32_t boardWidth,
-                          std::int32_t boardHeight, DrawingDocument& out, QString* error)
+                          std::int32_t boardHeight, DrawingDocument& out, QString* error,
+                          const PenTable<Color>& penColors)
 {
     DrawingDocument own;
     if (!readDrawing(path, title, boardWidth, boardHeight, own, error, DrawingReading::Dialect))
@@ -189,7 +190,8 @@ bool readDrawingByContent(const QString& path, const QString& title, std::int32_
         out = std::move(own);
         return true;
     }
-    if (!readDrawing(path, title, boardWidth, boardHeight, out, error, DrawingReading::Hpgl))
+    if (!readDrawing(path, title, boardWidth, boardHeight, out, error, DrawingReading::Hpgl,
+                     penColors))
         return false;
     out.ReadingNote = NotADuctoraDrawing;
     return true;

@@ -41,6 +41,7 @@ inline const QString NotADuctoraDrawing = QStringLiteral("the file is not a Duct
 //   out.ReadingNote says why;
 // - anything else keeps the machine's own reading, with its report of what it skipped.
 bool readDrawingByContent(const QString& path, const QString& title, std::int32_t boardWidth,
-                          std::int32_t boardHeight, DrawingDocument& out, QString* error);
+                          std::int32_t boardHeight, DrawingDocument& out, QString* error,
+                          const PenTable<Color>& penColors = DefaultPenColors);
 
 } // namespace ductora

@@ -260,8 +260,10 @@ int main(int argc, char** argv)
     const bool read =
         o.hpgl || o.dialect
             ? readDrawing(o.file, title, boardWidth, boardHeight, loaded, &error,
-                          o.hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect)
-            : readDrawingByContent(o.file, title, boardWidth, boardHeight, loaded, &error);
+                          o.hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect,
+                          settings.PenColors)
+            : readDrawingByContent(o.file, title, boardWidth, boardHeight, loaded, &error,
+                                   settings.PenColors);
     if (!read)
         return failure(error);
     if (o.scale)

@@ -30,6 +30,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -66,20 +67,23 @@ struct KnownFault {
 };
 
 bool labelFollowsSdHeight(const QByteArray& file, QString* detail);
+bool labelsAndPensFollowTheFile(const QByteArray& file, QString* detail);
 bool labelTakesDefaultSize(const QByteArray& file, QString* detail);
 bool hatchLinesLieTheSpacingApart(const QByteArray& file, QString* detail);
 bool patternCarriesOverPenUp(const QByteArray& file, QString* detail);
 
 constexpr char SdHeight[] =
     "hp2xx ignores the font height SD sets and draws gnuplot's 12-point labels about three times "
-    "too large; the rule (PCL 5 reference, 23-74): until SI or SR, labels take the size of the "
-    "SD/AD font, the height of a proportional font in points at 1 pt = 1016/72 plotter units";
+    "too large, and draws every PC colour of pen 1 in pen 1; the rules (PCL 5 reference, 23-74): "
+    "until SI or SR, labels take the size of the SD/AD font, the height of a proportional font "
+    "in points at 1 pt = 1016/72 plotter units; and a pen plotter draws a colour PC gives with "
+    "the pen of the nearest colour (CIE Lab)";
 
 const KnownFault KnownFaults[] = {
-    {"gnuplot-waves.pcl", SdHeight, labelFollowsSdHeight},
-    {"gnuplot-bars.pcl", SdHeight, labelFollowsSdHeight},
-    {"gnuplot-waves-color.pcl", SdHeight, labelFollowsSdHeight},
-    {"gnuplot-labels.pcl", SdHeight, labelFollowsSdHeight},
+    {"gnuplot-waves.pcl", SdHeight, labelsAndPensFollowTheFile},
+    {"gnuplot-bars.pcl", SdHeight, labelsAndPensFollowTheFile},
+    {"gnuplot-polar-color.pcl", SdHeight, labelsAndPensFollowTheFile},
+    {"gnuplot-labels.pcl", SdHeight, labelsAndPensFollowTheFile},
     {"hp2xx-cp.hp",
      "hp2xx sizes default labels by its own page; the rule (7470A manual, 5-17): the default "
      "character size is SR 0.75,1.5, a width of 0.75 % and a height of 1.5 % of P2 - P1",
@@ -121,9 +125,10 @@ struct AwaitedRule {
 };
 const AwaitedRule AwaitedRules[] = {
     {"kicad-pic-programmer-copper.plt",
-     "the import does not yet fill polygons whose corners KiCad gives with the pen up (its "
-     "round pads); the rule (PCL 5 reference, 21-36): FP fills the polygon regardless of "
-     "whether the pen is up or down"},
+     "the machine does not draw dots or pen widths yet: KiCad's small round pads are circles of "
+     "radius 0 (CI 0) filled and edged, a dot of the pen's thickness on paper; the rule (PCL 5 "
+     "reference, 22-24): zero length lines also produce dots, a one plotter unit long vector "
+     "drawn using the current line end and pen width"},
 };
 
 const char* awaitedRule(const QString& file)
@@ -311,14 +316,6 @@ QString cellText(const CellAgreement& c)
     return QStringLiteral("%1/%2").arg(c.recall, 0, 'f', 2).arg(c.precision, 0, 'f', 2);
 }
 
-// Rules ours does not follow yet, with why: the row stays an expected failure until it does.
-const char* pendingRule(const QString& file)
-{
-    if (file.startsWith(QLatin1String("gnuplot-")) && file.endsWith(QLatin1String(".pcl")))
-        return "the import does not size labels by SD yet";
-    return nullptr;
-}
-
 // The lines ours draws of a made-up file, in plotter units.
 std::vector<PenSegment> ourLines(const QByteArray& hpgl)
 {
@@ -390,6 +387,74 @@ bool labelFollowsSdHeight(const QByteArray& file, QString* detail)
                   .arg(h2, 0, 'f', 0);
     // A capital is most of the body, never more; doubling the font doubles it.
     return h > 0.5 * body && h <= body * 1.02 && std::abs(h2 / h - 2.0) < 0.05;
+}
+
+// sRGB to CIE L*a*b* under D65, worked here from the standard's formulas rather than taken
+// from the import, so that the check does not repeat what it checks.
+std::array<double, 3> labOf(double r, double g, double b)
+{
+    const auto linear = [](double v) {
+        v /= 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double R = linear(r), G = linear(g), B = linear(b);
+    const double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047;
+    const double Y = 0.2126 * R + 0.7152 * G + 0.0722 * B;
+    const double Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+    const auto f = [](double t) {
+        return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+    };
+    return {116.0 * f(Y) - 16.0, 500.0 * (f(X) - f(Y)), 200.0 * (f(Y) - f(Z))};
+}
+
+// Every colour the file gives a pen with PC, drawn by ours on its own: the pen that draws it
+// is the carousel's pen (factory colours) nearest in CIE Lab.
+bool penColoursTakeTheNearestPen(const QByteArray& file, QString* detail)
+{
+    static const QRegularExpression pc(
+        QStringLiteral("PC\\s*(\\d+),\\s*([0-9.]+),\\s*([0-9.]+),\\s*([0-9.]+)"));
+    const Settings factory;
+    QStringList seen;
+    bool all = true;
+    for (const QRegularExpressionMatch& m : pc.globalMatch(QString::fromLatin1(file))) {
+        if (seen.contains(m.captured(0)))
+            continue;
+        seen << m.captured(0);
+        const auto want =
+            labOf(m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble());
+        int nearest = 1;
+        double best = 1e300;
+        for (int p = 1; p <= PenCount; ++p) {
+            const Color c = factory.PenColors[p];
+            const auto lab = labOf(redOf(c), greenOf(c), blueOf(c));
+            const double d = std::hypot(lab[0] - want[0], lab[1] - want[1], lab[2] - want[2]);
+            if (d < best) {
+                best = d;
+                nearest = p;
+            }
+        }
+        const std::vector<PenSegment> drawn = ourLines(QStringLiteral("IN;%1;SP%2;PU0,0;PD100,100;")
+                                                           .arg(m.captured(0), m.captured(1))
+                                                           .toLatin1());
+        const int pen = drawn.empty() ? 0 : drawn.front().pen;
+        all = all && pen == nearest;
+        *detail += QStringLiteral("%1%2,%3,%4 -> pen %5 (nearest %6)")
+                       .arg(seen.size() > 1 ? QStringLiteral("; ") : QString(), m.captured(2),
+                            m.captured(3), m.captured(4))
+                       .arg(pen)
+                       .arg(nearest);
+    }
+    return all;
+}
+
+// gnuplot's PCL5: labels sized by SD, lines in the colours PC gives pen 1.
+bool labelsAndPensFollowTheFile(const QByteArray& file, QString* detail)
+{
+    QString labels, pens;
+    const bool sized = labelFollowsSdHeight(file, &labels);
+    const bool coloured = penColoursTakeTheNearestPen(file, &pens);
+    *detail = labels + QStringLiteral("; PC ") + (pens.isEmpty() ? QStringLiteral("none") : pens);
+    return sized && coloured;
 }
 
 bool labelTakesDefaultSize(const QByteArray& file, QString* detail)
@@ -772,8 +837,6 @@ void HpglCorpusTest::corpus()
     table_.last().verdict +=
         QStringLiteral(" | rule: %1 (%2)")
             .arg(follows ? QStringLiteral("holds") : QStringLiteral("broken"), detail);
-    if (const char* pending = pendingRule(file))
-        QEXPECT_FAIL("", pending, Continue);
     QVERIFY2(follows, qPrintable(detail));
 }
 
