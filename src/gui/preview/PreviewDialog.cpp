@@ -153,14 +153,12 @@ void PreviewDialog::buildLayout()
 {
     // The frame's title names the reading when the file was read as HP-GL, so that the
     // operator sees which way in made this drawing.
-    QGroupBox* info =
-        addFrame(this,
-                 drawing_.Reading == DrawingReading::Hpgl
-                     ? QStringLiteral("Info: read as HP-GL") +
-                           (drawing_.ReadingNote.isEmpty() ? QString()
-                                                           : QStringLiteral(": ") + drawing_.ReadingNote)
-                     : QStringLiteral("Info"),
-                 6, 12, 331, 45);
+    QString infoTitle = QStringLiteral("Info");
+    if (drawing_.Reading == DrawingReading::Hpgl)
+        infoTitle += QStringLiteral(": read as HP-GL");
+    if (!drawing_.ReadingNote.isEmpty())
+        infoTitle += QStringLiteral(": ") + drawing_.ReadingNote;
+    QGroupBox* info = addFrame(this, infoTitle, 6, 12, 331, 45);
     info->setObjectName(QStringLiteral("fraInfo"));
     addLabel(info, QStringLiteral("# commands"), 8, 20, 59, 15)->setFont(smallFont());
     lncmd_ = addValueLabel(info, "lncmd", 68, 18, 59, 19, Qt::AlignCenter);

@@ -1,6 +1,6 @@
-// ductora-render: reads a plot file by the loader's rules (or, with --hpgl, as real HP-GL) and,
-// without a display, runs it on the same machine the window drives, writing the final sheet as
-// a BMP or PNG.
+// ductora-render: reads a plot file as the window does (by what the file holds, unless --hpgl or
+// --dialect names the reading) and, without a display, runs it on the same machine the window
+// drives, writing the final sheet as a BMP or PNG.
 
 #include "JsonText.h"
 #include "RenderHost.h"
@@ -31,8 +31,9 @@ using namespace ductora;
 namespace {
 
 constexpr char Usage[] =
-    "usage: ductora-render [--hpgl|--dialect] [--info] [--commands] [-o OUT.bmp|OUT.png] [--no-sprites] "
-    "[--scale S] [--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] [--paced] FILE.plt";
+    "usage: ductora-render [--hpgl|--dialect] [--info] [--commands] [-o OUT.bmp|OUT.png] "
+    "[--no-sprites] [--scale S] [--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] "
+    "[--paced] FILE.plt";
 
 constexpr char Help[] =
     "\nReads a plot file by the window program's rules and runs it, without a display, on the\n"
@@ -257,13 +258,12 @@ int main(int argc, char** argv)
     const std::int32_t boardWidth = roundToInt32(WindowLayout.boardInnerWidth);
     const std::int32_t boardHeight = roundToInt32(WindowLayout.boardInnerHeight);
     const QString title = QFileInfo(o.file).completeBaseName();
-    const bool read =
-        o.hpgl || o.dialect
-            ? readDrawing(o.file, title, boardWidth, boardHeight, loaded, &error,
-                          o.hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect,
-                          settings.PenColors)
-            : readDrawingByContent(o.file, title, boardWidth, boardHeight, loaded, &error,
-                                   settings.PenColors);
+    const bool read = o.hpgl || o.dialect
+                          ? readDrawing(o.file, title, boardWidth, boardHeight, loaded, &error,
+                                        o.hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect,
+                                        settings.PenColors)
+                          : readDrawingByContent(o.file, title, boardWidth, boardHeight, loaded,
+                                                 &error, settings.PenColors);
     if (!read)
         return failure(error);
     if (o.scale)
