@@ -311,6 +311,25 @@ struct TableRow {
     QString by = QStringLiteral("pixels"); // how the shapes were compared
 };
 
+// Whether the comparer judged two drawings as it should: the same ink agrees to `sameShare`
+// with boxes of one aspect, other ink falls below half, and pens agree only where they are the
+// same. Empty when it did, otherwise what it got wrong.
+QString misjudged(const InkAgreement& a, bool sameInk, bool samePens, double sameShare,
+                  double maxAspect)
+{
+    if (sameInk && !(a.recall > sameShare && a.precision > sameShare))
+        return QStringLiteral("the same ink does not agree");
+    if (sameInk && !(a.aspectDifference < maxAspect))
+        return QStringLiteral("the same ink has another aspect");
+    if (!sameInk && !(a.recall < 0.5 || a.precision < 0.5))
+        return QStringLiteral("other ink agrees");
+    if (samePens && !(a.penAgreement > 0.99))
+        return QStringLiteral("the same pens do not agree");
+    if (!samePens && !(a.penAgreement < MinPenAgreement))
+        return QStringLiteral("other pens agree");
+    return QString();
+}
+
 QString cellText(const CellAgreement& c)
 {
     return QStringLiteral("%1/%2").arg(c.recall, 0, 'f', 2).arg(c.precision, 0, 'f', 2);
@@ -732,16 +751,8 @@ void HpglCorpusTest::comparerJudgesPictures()
             .arg(a.penAgreement)
             .arg(a.aspectDifference)
             .arg(boxText(reference->pens.inkBox()), boxText(other->pens.inkBox()));
-    if (sameInk) {
-        QVERIFY2(a.recall > 0.95 && a.precision > 0.95, qPrintable(figures));
-        QVERIFY2(a.aspectDifference < MaxAspectDifference, qPrintable(figures));
-    } else {
-        QVERIFY2(a.recall < 0.5 || a.precision < 0.5, qPrintable(figures));
-    }
-    if (samePens)
-        QVERIFY2(a.penAgreement > 0.99, qPrintable(figures));
-    else
-        QVERIFY2(a.penAgreement < MinPenAgreement, qPrintable(figures));
+    const QString why = misjudged(a, sameInk, samePens, 0.95, MaxAspectDifference);
+    QVERIFY2(why.isEmpty(), qPrintable(why + ": " + figures));
 }
 
 // The same judgements of the lines hp2xx draws (-m hpgl), held against each other.
@@ -769,16 +780,8 @@ void HpglCorpusTest::comparerJudgesLines()
                                 .arg(a.precision)
                                 .arg(a.penAgreement)
                                 .arg(a.aspectDifference);
-    if (sameInk) {
-        QVERIFY2(a.recall > 0.99 && a.precision > 0.99, qPrintable(figures));
-        QVERIFY2(a.aspectDifference < 0.001, qPrintable(figures));
-    } else {
-        QVERIFY2(a.recall < 0.5 || a.precision < 0.5, qPrintable(figures));
-    }
-    if (samePens)
-        QVERIFY2(a.penAgreement > 0.99, qPrintable(figures));
-    else
-        QVERIFY2(a.penAgreement < MinPenAgreement, qPrintable(figures));
+    const QString why = misjudged(a, sameInk, samePens, 0.99, 0.001);
+    QVERIFY2(why.isEmpty(), qPrintable(why + ": " + figures));
 }
 
 void HpglCorpusTest::corpus_data()
