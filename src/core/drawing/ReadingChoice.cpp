@@ -184,9 +184,8 @@ bool readDrawingByContent(const QString& path, const QString& title, std::int32_
             *error = notADrawing(path);
         return false;
     }
-    // What the machine's own reading took whole, or took as something to plot with no
-    // command it did not understand, stays its own.
-    if (!look.holdsHpgl || (own.Report.Unrecognised == 0 && hasSomethingToPlot(own))) {
+    // Nothing of HP-GL: the machine's own reading, with what it did not understand.
+    if (!look.holdsHpgl) {
         out = std::move(own);
         return true;
     }
