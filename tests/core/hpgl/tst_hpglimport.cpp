@@ -608,6 +608,12 @@ void HpglImportTest::penColors_data()
         << "PC3,0,0,255;PC3;SP3;" + line << false << "3" << QString();
     QTest::newRow("PC; takes them all back")
         << "PC3,0,0,255;PC;SP3;" + line << false << "3" << QString();
+    QTest::newRow("IN takes the colours and the range back")
+        << "CR0,1,0,1,0,1;PC3,0,0,1;SP3;" + line + "IN;" + line + "PC2,0,255,0;SP2;" + line << false
+        << "6 3 4"
+        << "pen 3: the file asks for #0000FF → pen 6; pen 2: the file asks for #00FF00 → pen 4";
+    QTest::newRow("DF keeps them") << "PC3,0,0,255;DF;SP3;" + line << false << "6"
+                                   << "pen 3: the file asks for #0000FF → pen 6";
     QTest::newRow("a pen without a colour is itself")
         << "PC2,0,0,255;SP3;" + line << false << "3" << QString();
     QTest::newRow("pens above 8 by their own colour")
