@@ -97,6 +97,9 @@ struct DrawingDocument {
     // Why the file's content, not the operator, chose the reading; empty when it did not.
     QString ReadingNote;
     LoadReport Report;
+    // Where each page after the first begins (an HP-GL file's PG): the index of its first
+    // command. Empty for a drawing of one page.
+    std::vector<std::int64_t> PageStarts;
     // The colours the file asked for, in the order its pens were first taken with them.
     std::vector<PenColorRequest> PenColorRequests;
 

@@ -88,6 +88,8 @@ private slots:
     void absurdShapesAreBounded_data();
     void absurdShapesAreBounded();
     void tooManyCommandsStopsTheImport();
+    void pages_data();
+    void pages();
     void theLimitKeepsRoomForTheLastPenUp_data();
     void theLimitKeepsRoomForTheLastPenUp();
     void aRunsWorthOfCommandsIsTheLimit();
@@ -919,6 +921,38 @@ void HpglImportTest::tooManyCommandsStopsTheImport()
     options.MaxCommands = 3000;
     QVERIFY(importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error,
                        options));
+}
+
+void HpglImportTest::pages_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<qint64>>("starts"); // the first command of each later page
+
+    const QByteArray line = "PU0,0;PD10,10;";
+    // SP, PU, PD on the first page; PU, PD from command 3 on the second.
+    QTest::newRow("one PG between two drawings") << line + "PG;" + line << QList<qint64>{3};
+    QTest::newRow("gnuplot's eject after every plot")
+        << line + "PG;" + line + "PG;" + line + "PG;" << QList<qint64>{3, 5};
+    QTest::newRow("PG twice: no empty page") << line + "PG;PG1;" + line << QList<qint64>{3};
+    QTest::newRow("PG before anything is drawn") << "PG;" + line << QList<qint64>{};
+    QTest::newRow("one page") << line + line << QList<qint64>{};
+    QTest::newRow("a pen change alone is no page")
+        << line + "PG;SP2;PG;" + line << QList<qint64>{3};
+}
+
+void HpglImportTest::pages()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<qint64>, starts);
+    const DrawingDocument d = imported(text);
+    QCOMPARE(QList<qint64>(d.PageStarts.begin(), d.PageStarts.end()), starts);
+    QCOMPARE(d.Report.Unrecognised, 0);
+    // Every page begins with its pen or with the travel to its first line.
+    for (qint64 s : starts) {
+        const MnemonicText m = d.Commands[std::size_t(s)].Mnemonic;
+        QVERIFY2(m == MnemonicText("PU") || m == MnemonicText("SP"),
+                 qPrintable(QString::fromLatin1(m.view().data(), qsizetype(m.size()))));
+    }
 }
 
 void HpglImportTest::theLimitKeepsRoomForTheLastPenUp_data()
