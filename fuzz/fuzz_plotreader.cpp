@@ -6,7 +6,9 @@
 #include "common/DrawingDocument.h"
 #include "common/Rounding.h"
 #include "drawing/PlotReader.h"
+#include "drawing/ReadingChoice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -134,6 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decoder.finish();
     }
     check(sameDocument(whole, blocks), "blocks give the same list as one read");
+
+    // The look that chooses a reading walks any bytes; text (no control code but the few plot
+    // files carry) is never taken for a program or a picture.
+    const bool text = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return (u >= 0x20 && u != 0x7F) ||
+               (u != 0 && std::strchr("\t\n\v\f\r\x1b\x03\x0e\x0f\x08", c));
+    });
+    check(!text || !lookAt(bytes).binary, "text is never binary");
 
     // And through a real file, as the loader reads it.
     static const QString path = scratchFolder() + QStringLiteral("/input.plt");

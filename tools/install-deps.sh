@@ -60,9 +60,11 @@ corpus_packages=(
   # plotting programs that write HP-GL, HP-GL/2 and PCL
   gnuplot-nox plotutils pstoedit ghostscript fig2dev dia
   # Inkscape and the Python modules its HP-GL export extension runs on
-  inkscape python3-lxml python3-numpy
+  inkscape python3-lxml python3-numpy python3-cssselect
   # the real-world plot files in its documentation
   hp2xx
+  # KiCad's board plots through its pcbnew Python module, of the boards of its demos
+  kicad kicad-demos
 )
 
 packages=("${run_packages[@]}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates the corpus of real HP-GL files in tests/corpus/hpgl/: plot files written by the
-# tools people use (gnuplot, GNU plotutils, pstoedit, fig2dev, Inkscape, Dia) from the small
+# tools people use (gnuplot, GNU plotutils, pstoedit, fig2dev, Inkscape, Dia, KiCad) from the small
 # inputs in tools/hpgl-corpus/, plus the real-world files Debian's hp2xx package ships in its
 # documentation. Each file's tool, version and command line go to origins.tsv beside them.
 #
@@ -69,6 +69,14 @@ record gnuplot-waves.pcl gnuplot-nox gnuplot -e 'set terminal pcl5; set output' 
 record gnuplot-bars.hpgl gnuplot-nox gnuplot -e 'set terminal hpgl 8; set output' bars.gp
 record gnuplot-bars.pcl gnuplot-nox gnuplot -e 'set terminal pcl5 landscape; set output' bars.gp
 record gnuplot-polar.hpgl gnuplot-nox gnuplot -e 'set terminal hpgl; set output' polar.gp
+# Three plots on three pages, each ended by an eject (PG).
+record gnuplot-pages.hpgl gnuplot-nox gnuplot -e 'set terminal hpgl eject; set output' pages.gp
+# Colour given to pen 1 by PC before each line (the PCL5 terminal's default, named here).
+record gnuplot-polar-color.pcl gnuplot-nox gnuplot -e 'set terminal pcl5 color; set output' polar.gp
+# Labels with characters above 127 (ö, ß, °, µ, ä, é, à, ñ): the HP-GL terminal shifts to
+# HP's alternate set (CA, SO and SI), PCL5 writes ISO 8859-1 under SD's symbol set.
+record gnuplot-labels.hpgl gnuplot-nox gnuplot -e 'set terminal hpgl; set output' labels.gp
+record gnuplot-labels.pcl gnuplot-nox gnuplot -e 'set terminal pcl5; set output' labels.gp
 
 # GNU plotutils: graph in HP-GL/2 (default), HP-GL of the 7475A (HPGL_VERSION=1), PCL 5;
 # pic2plot, tek2plot (of a Tektronix file graph writes) and a font chart of plotfont.
@@ -85,6 +93,10 @@ record plotutils-tek.hpgl plotutils bash -c 'graph -T tek -X time -Y load data.t
 record plotutils-font-stick.hpgl plotutils plotfont -T hpgl Stick
 record plotutils-graph-serif.hpgl plotutils graph -T hpgl -F HersheySerif -X time -Y load \
   -L "Serif labels" data.txt
+# The plotter's own Stick font: labels as LB text, ISO 8859-1 input written in Roman-8.
+record plotutils-labels-roman8.hpgl plotutils graph -T hpgl -F Stick \
+  -X "$(printf 'L\xe4nge (\xb5m)')" -Y "$(printf 'Temperatur (\xb0C)')" \
+  -L "$(printf 'Gr\xf6\xdfe bei 20 \xb0C')" data.txt
 
 # pstoedit from a PostScript figure: its HP-GL driver, in HP-GL and HP-GL/2, one rotated;
 # and the HP-GL of GNU libplot through pstoedit.
@@ -102,6 +114,14 @@ record inkscape-house.hpgl inkscape to_stdout inkscape --export-type=hpgl \
   --export-filename=@OUT@ house.svg
 record inkscape-curves.hpgl inkscape to_stdout inkscape --export-type=hpgl \
   --export-filename=@OUT@ curves.svg
+
+# KiCad's HP-GL plots of a demo board (kicad-demos), copper and silkscreen, through the
+# pcbnew module: pads and tracks as filled polygons (PM, FP) one pen thickness (PT) apart.
+kicad_demos=/usr/share/kicad/demos
+record kicad-pic-programmer-copper.plt kicad /usr/bin/python3 kicad-plot.py \
+  "$kicad_demos/pic_programmer/pic_programmer.kicad_pcb" F.Cu
+record kicad-pic-programmer-silkscreen.plt kicad /usr/bin/python3 kicad-plot.py \
+  "$kicad_demos/pic_programmer/pic_programmer.kicad_pcb" F.SilkS
 
 # Dia's HP-GL export, under both of its names.
 record dia-diagram.hpgl dia to_stdout dia -n -t hpgl -e @OUT@ diagram.dia

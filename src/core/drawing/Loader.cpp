@@ -2,6 +2,7 @@
 
 #include "drawing/DrawingRun.h"
 #include "drawing/PlotReader.h"
+#include "drawing/ReadingChoice.h"
 #include "hpgl/HpglImport.h"
 #include "machine/Machine.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace ductora {
@@ -20,15 +22,19 @@ bool busy(const Machine& machine)
     return machine.state().Drawing || machine.isExchanging();
 }
 
-// Reads and fits the file; on success the machine's drawing becomes the new one.
+// Reads and fits the file, with the given reading or, without one, the reading its content
+// calls for; on success the machine's drawing becomes the new one.
 bool loadInto(Machine& machine, OperatorQuestions& questions, const QString& path,
-              const QString& title, DrawingReading reading = DrawingReading::Dialect)
+              const QString& title, std::optional<DrawingReading> reading)
 {
     DrawingDocument fresh;
     QString error;
     questions.setBusyPointer(true);
-    const bool ok = readDrawing(path, title, machine.state().BoardWidth,
-                                machine.state().BoardHeight, fresh, &error, reading);
+    const std::int32_t width = machine.state().BoardWidth;
+    const std::int32_t height = machine.state().BoardHeight;
+    const PenTable<Color>& pens = machine.settings().PenColors;
+    const bool ok = reading ? readDrawing(path, title, width, height, fresh, &error, *reading, pens)
+                            : readDrawingByContent(path, title, width, height, fresh, &error, pens);
     questions.setBusyPointer(false);
     if (!ok) {
         questions.reportError(QStringLiteral("Cannot open the drawing"), error);
@@ -53,7 +59,7 @@ bool loadInto(Machine& machine, OperatorQuestions& questions, const QString& pat
 
 // A chosen file through the preview; "Draw It !" plots it.
 void loadAndPreview(Machine& machine, OperatorQuestions& questions, const QString& path,
-                    DrawingReading reading)
+                    std::optional<DrawingReading> reading)
 {
     if (busy(machine) || !loadInto(machine, questions, path, drawingTitleOf(path), reading))
         return;
@@ -129,9 +135,11 @@ bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions)
 
 bool readDrawing(const QString& path, const QString& title, std::int32_t boardWidth,
                  std::int32_t boardHeight, DrawingDocument& out, QString* error,
-                 DrawingReading reading)
+                 DrawingReading reading, const PenTable<Color>& penColors)
 {
-    const bool read = reading == DrawingReading::Hpgl ? readHpglFile(path, out, error)
+    HpglImportOptions hpgl;
+    hpgl.PenColors = penColors;
+    const bool read = reading == DrawingReading::Hpgl ? readHpglFile(path, out, error, hpgl)
                                                       : readPlotFile(path, out, error);
     if (!read)
         return false;
@@ -148,7 +156,7 @@ void LoadDrawing(Machine& machine, OperatorQuestions& questions, const QString& 
 
     if (!name.isEmpty()) {
         const QString path = QDir(machine.folders().drawings).filePath(name);
-        if (loadInto(machine, questions, path, name))
+        if (loadInto(machine, questions, path, name, DrawingReading::Dialect))
             DrawIt(machine);
         return;
     }
@@ -166,7 +174,7 @@ void OpenDrawing(Machine& machine, OperatorQuestions& questions, const QString& 
 {
     if (busy(machine) || ConfirmDiscard(machine, questions))
         return;
-    // No filter was chosen: the extension decides, as under "All files".
+    // No filter was chosen: as under "All files", the extension, else the content decides.
     loadAndPreview(machine, questions, path, readingFor(ChosenDrawing{path, OpenFilter::AllFiles}));
 }
 

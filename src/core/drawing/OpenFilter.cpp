@@ -21,11 +21,11 @@ OpenFilter openFilterOf(const QString& text)
     return OpenFilter::Ductora;
 }
 
-DrawingReading readingFor(const ChosenDrawing& chosen)
+std::optional<DrawingReading> readingFor(const ChosenDrawing& chosen)
 {
     switch (chosen.filter) {
     case OpenFilter::Ductora:
-        return DrawingReading::Dialect;
+        return std::nullopt;
     case OpenFilter::Hpgl:
         return DrawingReading::Hpgl;
     case OpenFilter::AllFiles:
@@ -35,7 +35,9 @@ DrawingReading readingFor(const ChosenDrawing& chosen)
     static const QStringList hpgl = {QStringLiteral("hpgl"), QStringLiteral("hpg"),
                                      QStringLiteral("hp"), QStringLiteral("pcl"),
                                      QStringLiteral("prn")};
-    return hpgl.contains(suffix) ? DrawingReading::Hpgl : DrawingReading::Dialect;
+    if (hpgl.contains(suffix))
+        return DrawingReading::Hpgl;
+    return std::nullopt;
 }
 
 } // namespace ductora

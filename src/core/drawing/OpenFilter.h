@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace ductora {
 
 // The filters of the open dialog, in the order it offers them; the first is selected when it
@@ -23,9 +25,10 @@ struct ChosenDrawing {
     OpenFilter filter = OpenFilter::Ductora;
 };
 
-// The machine's own plot files under their filter, HP-GL under its filter (".plt" included:
-// many tools write HP-GL under that name). Under "All files" the extension decides: the HP-GL
-// extensions other than ".plt" read as HP-GL, any other file as the machine's own.
-DrawingReading readingFor(const ChosenDrawing& chosen);
+// The reading a choice fixes: HP-GL under its filter (".plt" included: many tools write HP-GL
+// under that name), and under "All files" for the HP-GL extensions other than ".plt". None
+// for the machine's own filter and any other file under "All files": the file's content
+// decides (readDrawingByContent).
+std::optional<DrawingReading> readingFor(const ChosenDrawing& chosen);
 
 } // namespace ductora

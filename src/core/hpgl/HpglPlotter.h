@@ -26,7 +26,8 @@ struct HpglRect {
 // A dash pattern: the lengths of its elements as fractions of the whole pattern, pen down
 // first, then up, then down... A down element of length 0 is a dot.
 struct HpglDashPattern {
-    std::array<double, 8> elements{};
+    static constexpr int MostElements = 20; // what UL can give a line type
+    std::array<double, MostElements> elements{};
     int count = 0;
 };
 
@@ -45,7 +46,7 @@ public:
     HpglPlotter(std::int64_t maxCommands, std::int64_t maxWork);
 
     // Pen n; 0 puts the pen away, so that nothing is drawn until the next pen. Pens above the
-    // carousel's eight take its places in turn (9 is pen 1, 10 pen 2...).
+    // carousel's eight are brought into it as the machine brings them (carouselPen).
     void selectPen(int pen);
     int pen() const { return pen_; }
 
@@ -84,11 +85,13 @@ public:
             overworked_ = true;
         return !overworked_;
     }
-    std::int64_t commandCount() const { return std::int64_t(commands_.size()); }
     // Room for the commands a drawing of this many bytes is likely to need. Room that stays
     // unused costs address space, not memory: its pages are never touched.
     void expectBytes(std::int64_t bytes);
     bool drewAnything() const { return drewAnything_; }
+    // PG: what is drawn from here on goes on the next sheet. A page with nothing drawn on
+    // it (a PG at the end of a file, two in a row) makes no page.
+    void pageBreak();
 
     // Moves the drawing so that it lies at >= 0, and writes the commands, the pens used and
     // the extents into out (its Commands are replaced).
@@ -126,6 +129,8 @@ private:
     std::int32_t minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
     bool drewAnything_ = false;
     PenTable<bool> pensUsed_;
+    std::vector<std::int64_t> pageStarts_; // the first command of every page after the first
+    std::size_t pageScanned_ = 0;          // commands up to here hold no line of a new page
 
     // The commands as they are made, before the drawing is moved to >= 0.
     std::vector<PlotCommand> commands_;

@@ -4,6 +4,7 @@
 #include "common/TextValue.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
+#include "drawing/PenColorRequests.h"
 #include "drawing/PenSubstitution.h"
 #include "drawing/PlotReader.h"
 #include "drawing/PlotTime.h"
@@ -91,6 +92,8 @@ QPushButton* addButton(QWidget* parent, const char* name, const QString& text, i
     return button;
 }
 
+const QString SwatchTip = QStringLiteral("Default pen color");
+
 QGroupBox* addFrame(QWidget* parent, const QString& title, int x, int y, int w, int h)
 {
     auto* frame = new FramePanel(title, parent);
@@ -150,11 +153,12 @@ void PreviewDialog::buildLayout()
 {
     // The frame's title names the reading when the file was read as HP-GL, so that the
     // operator sees which way in made this drawing.
-    QGroupBox* info =
-        addFrame(this,
-                 drawing_.Reading == DrawingReading::Hpgl ? QStringLiteral("Info: read as HP-GL")
-                                                          : QStringLiteral("Info"),
-                 6, 12, 331, 45);
+    QString infoTitle = QStringLiteral("Info");
+    if (drawing_.Reading == DrawingReading::Hpgl)
+        infoTitle += QStringLiteral(": read as HP-GL");
+    if (!drawing_.ReadingNote.isEmpty())
+        infoTitle += QStringLiteral(": ") + drawing_.ReadingNote;
+    QGroupBox* info = addFrame(this, infoTitle, 6, 12, 331, 45);
     info->setObjectName(QStringLiteral("fraInfo"));
     addLabel(info, QStringLiteral("# commands"), 8, 20, 59, 15)->setFont(smallFont());
     lncmd_ = addValueLabel(info, "lncmd", 68, 18, 59, 19, Qt::AlignCenter);
@@ -192,7 +196,7 @@ void PreviewDialog::buildLayout()
         const int t = 18 + 22 * (n - 1);
         QLabel* swatch = addValueLabel(pens, "", 18, t, 19, 19, Qt::AlignCenter);
         swatch->setObjectName(QStringLiteral("lcpen%1").arg(n));
-        swatch->setToolTip(QStringLiteral("Default pen color"));
+        swatch->setToolTip(SwatchTip);
         addLabel(pens, QStringLiteral("#%1").arg(n), 46, t + 2, 20, 17)
             ->setObjectName(QStringLiteral("lblColName%1").arg(n));
         auto* box = new FaceButton(pens);
@@ -334,9 +338,17 @@ void PreviewDialog::showScale(float scale)
 
 void PreviewDialog::setUpPenRows()
 {
+    // What an HP-GL file's colours became: on the swatch of the pen that draws them.
+    const QStringList requests = describePenColorRequests(drawing_.PenColorRequests);
     for (int n = 1; n <= PenCount; ++n) {
         QPushButton* box = opPen_[static_cast<std::size_t>(n - 1)];
         QLabel* swatch = lcpen_[static_cast<std::size_t>(n - 1)];
+        QStringList mine;
+        for (std::size_t i = 0; i < drawing_.PenColorRequests.size(); ++i)
+            if (drawing_.PenColorRequests[i].Pen == n)
+                mine << requests[qsizetype(i)];
+        mine.prepend(SwatchTip);
+        swatch->setToolTip(mine.join(QLatin1Char('\n')));
         box->setChecked(false);
         if (drawing_.PensUsed[n]) {
             setFace(box, settings_.PenColors[n]);

@@ -1,6 +1,6 @@
-// ductora-render: reads a plot file by the loader's rules (or, with --hpgl, as real HP-GL) and,
-// without a display, runs it on the same machine the window drives, writing the final sheet as
-// a BMP or PNG.
+// ductora-render: reads a plot file as the window does (by what the file holds, unless --hpgl or
+// --dialect names the reading) and, without a display, runs it on the same machine the window
+// drives, writing the final sheet as a BMP or PNG.
 
 #include "ExportOptions.h"
 #include "ExportRun.h"
@@ -14,6 +14,7 @@
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "help/HelpText.h"
+#include "drawing/ReadingChoice.h"
 #include "machine/Machine.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsFile.h"
@@ -42,6 +43,7 @@ const BoardLayout WindowLayout{792, 559, 16, 514, 66};
 struct Options {
     bool hpgl = false;
     bool sprites = false;
+    bool dialect = false;
     bool info = false;
     bool commands = false;
     QString output;
@@ -87,6 +89,7 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     QCommandLineParser parser;
     const QCommandLineOption hpgl(QStringLiteral("hpgl"));
     const QCommandLineOption sprites(QStringLiteral("sprites"));
+    const QCommandLineOption dialect(QStringLiteral("dialect"));
     const QCommandLineOption noSprites(QStringLiteral("no-sprites"));
     const QCommandLineOption info(QStringLiteral("info"));
     const QCommandLineOption commands(QStringLiteral("commands"));
@@ -97,7 +100,7 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     const QCommandLineOption paced(QStringLiteral("paced"));
     const QStringList switches = {QStringLiteral("fast"), QStringLiteral("no-fast"),
                                   QStringLiteral("jump"), QStringLiteral("no-jump")};
-    QList<QCommandLineOption> all = {hpgl, sprites, noSprites, info, commands, output, scale, settings, paced};
+    QList<QCommandLineOption> all = {hpgl, dialect, sprites, noSprites, info, commands, output, scale, settings, paced};
     all += plotterOnlyOptions();
     for (const QString& name : switches)
         all += QCommandLineOption(name);
@@ -119,6 +122,9 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
         return error;
 
     o.hpgl = parser.isSet(hpgl);
+    o.dialect = parser.isSet(dialect);
+    if (o.hpgl && o.dialect)
+        return QStringLiteral("--hpgl and --dialect exclude each other");
     o.info = parser.isSet(info);
     o.commands = parser.isSet(commands);
     o.paced = parser.isSet(paced);
@@ -254,9 +260,14 @@ int main(int argc, char** argv)
     QString error;
     const std::int32_t boardWidth = roundToInt32(WindowLayout.boardInnerWidth);
     const std::int32_t boardHeight = roundToInt32(WindowLayout.boardInnerHeight);
-    const DrawingReading reading = o.hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect;
-    if (!readDrawing(o.file, QFileInfo(o.file).completeBaseName(), boardWidth, boardHeight, loaded,
-                     &error, reading))
+    const QString title = QFileInfo(o.file).completeBaseName();
+    const bool read = o.hpgl || o.dialect
+                          ? readDrawing(o.file, title, boardWidth, boardHeight, loaded, &error,
+                                        o.hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect,
+                                        settings.PenColors)
+                          : readDrawingByContent(o.file, title, boardWidth, boardHeight, loaded,
+                                                 &error, settings.PenColors);
+    if (!read)
         return failure(error);
     if (o.scale)
         loaded.DrawScale = *o.scale;

@@ -248,10 +248,12 @@ void HostileTest::hostileFiles()
             QCOMPARE(rig.host.progress.last(), progressText(d.commandCount(), d.commandCount()));
     }
 
-    // The renderer: the same list, a sheet written, and no complaint.
+    // The renderer, told to read the machine's own way: the same list, a sheet written, and no
+    // complaint.
     const QString out = folder_.file(QStringLiteral("hostile.bmp"));
     QFile::remove(out);
-    const Result r = render({QStringLiteral("--info"), QStringLiteral("-o"), out, path});
+    const Result r = render(
+        {QStringLiteral("--dialect"), QStringLiteral("--info"), QStringLiteral("-o"), out, path});
     QVERIFY2(r.finished, "ductora-render did not end");
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY2(r.err.isEmpty(), r.err.constData());

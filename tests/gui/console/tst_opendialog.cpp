@@ -71,6 +71,11 @@ void OpenDialogTest::filtersAndTheReadingTheyChoose_data()
     QTest::newRow("All files, .plt stays the dialect") << 2 << "House.plt" << all << "Info";
     QTest::newRow("All files, .pcl reads as HP-GL")
         << 2 << "page.pcl" << all << "Info: read as HP-GL";
+    // OLD.PLT holds HP-GL that the machine's own files cannot have.
+    const QString notOurs = "Info: read as HP-GL: the file is not a Ductora drawing";
+    QTest::newRow("Ductora drawings, HP-GL in a .PLT")
+        << 0 << "OLD.PLT" << QStringList{"House.plt", "OLD.PLT"} << notOurs;
+    QTest::newRow("All files, HP-GL in a .PLT") << 2 << "OLD.PLT" << all << notOurs;
 }
 
 void OpenDialogTest::filtersAndTheReadingTheyChoose()
@@ -82,12 +87,14 @@ void OpenDialogTest::filtersAndTheReadingTheyChoose()
 
     ConsoleRig c(ConsoleRig::quietSettings(), ConsoleRig::Seams::Real);
     const QByteArray drawing = "SP1;PU0,0;PD400,0,400,300;PU;";
-    for (const char* name : {"Chart.HPGL", "House.plt", "OLD.PLT", "notes.txt", "page.pcl"})
+    for (const char* name : {"Chart.HPGL", "House.plt", "notes.txt", "page.pcl"})
         c.folder.write(QStringLiteral("Drawings/") + name, drawing);
+    c.folder.write(QStringLiteral("Drawings/OLD.PLT"), "IN;" + drawing + "LBboat\x03");
     c.window.show();
 
     QStringList filters, seenListed;
     QString selectedAtOpening, seenInfoTitle;
+    bool titleFits = false;
     inNextDialog<QFileDialog>([&](QFileDialog* dialog) {
         filters = dialog->nameFilters();
         selectedAtOpening = dialog->selectedNameFilter();
@@ -111,6 +118,9 @@ void OpenDialogTest::filtersAndTheReadingTheyChoose()
                     return;
                 }
                 seenInfoTitle = info->title();
+                // The title is read whole: it fits the frame.
+                titleFits =
+                    info->fontMetrics().horizontalAdvance(info->title()) < info->width() - 8;
                 QTest::mouseClick(next->findChild<QPushButton*>(QStringLiteral("btnCancel")),
                                   Qt::LeftButton);
             },
@@ -125,6 +135,7 @@ void OpenDialogTest::filtersAndTheReadingTheyChoose()
     QCOMPARE(selectedAtOpening, filters.constFirst());
     QCOMPARE(seenListed, listed);
     QCOMPARE(seenInfoTitle, infoTitle);
+    QVERIFY(titleFits);
     const bool asHpgl = infoTitle != QLatin1String("Info");
     QCOMPARE(c.drawing.Reading, asHpgl ? DrawingReading::Hpgl : DrawingReading::Dialect);
     // HP-GL draws both lines of the PD; the dialect keeps only its first pair.

@@ -1,5 +1,7 @@
 #include "HpglCopies.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 
 namespace ductora::test {
@@ -124,6 +126,131 @@ bool holdsCommand(const QByteArray& hpgl, const QByteArray& mnemonic)
     bool found = false;
     scanCommands(hpgl, [&](const QByteArray& m, int, int) { found = found || m == mnemonic; });
     return found;
+}
+
+const QList<QByteArray>& drawingCommands()
+{
+    static const QList<QByteArray> drawing = {"PD", "PA", "PR", "PU", "PE", "CI", "AA", "AR", "AT",
+                                              "RT", "EA", "ER", "RA", "RR", "WG", "EW", "FP", "EP",
+                                              "PM", "BZ", "BR", "PG", "CP", "LB", "BL", "PB"};
+    return drawing;
+}
+
+QList<QByteArray> pagesOf(const QByteArray& hpgl)
+{
+    // Where each page ends (past its PG), and whether it draws anything.
+    QList<int> ends;
+    QList<bool> draws{false};
+    scanCommands(hpgl, [&](const QByteArray& m, int, int end) {
+        if (m == "PG") {
+            ends << end;
+            draws << false;
+        } else if (m != "PU" && drawingCommands().contains(m)) {
+            draws.last() = true;
+        }
+    });
+    ends << int(hpgl.size());
+    QList<std::pair<int, int>> pages;
+    int start = 0;
+    for (int i = 0; i < ends.size(); ++i) {
+        if (draws[i])
+            pages.append({start, ends[i]});
+        else if (!pages.isEmpty())
+            pages.last().second = ends[i]; // what follows a page's PG without drawing
+        start = ends[i];
+    }
+    if (pages.size() <= 1)
+        return {hpgl};
+    QList<QByteArray> copies;
+    for (const auto& [from, to] : pages)
+        copies << withoutCommands(hpgl.left(from), drawingCommands()) + hpgl.mid(from, to - from);
+    return copies;
+}
+
+namespace {
+
+// "4.48966e-09" as "0.00000000448966": the mantissa's digits with the point moved.
+QByteArray writtenOut(const QByteArray& mantissa, int exponent)
+{
+    QByteArray sign;
+    QByteArray digits = mantissa;
+    if (digits.startsWith('-') || digits.startsWith('+')) {
+        if (digits[0] == '-')
+            sign = "-";
+        digits = digits.mid(1);
+    }
+    qsizetype point = digits.indexOf('.');
+    if (point < 0)
+        point = digits.size();
+    digits.remove(point, 1);
+    qsizetype newPoint = point + exponent;
+    if (newPoint <= 0) {
+        digits.prepend(QByteArray(-newPoint + 1, '0'));
+        newPoint = 1;
+    }
+    if (newPoint >= digits.size())
+        return sign + digits + QByteArray(newPoint - digits.size(), '0');
+    return sign + digits.left(newPoint) + '.' + digits.mid(newPoint);
+}
+
+QByteArray withNumbersWrittenOut(const QByteArray& text)
+{
+    static const QRegularExpression exponent(
+        QStringLiteral("([-+]?(?:\\d+\\.?\\d*|\\.\\d+))[eE]([-+]?\\d+)"));
+    QByteArray out;
+    qsizetype kept = 0;
+    const QString latin = QString::fromLatin1(text);
+    for (const QRegularExpressionMatch& m : exponent.globalMatch(latin)) {
+        out += text.mid(kept, m.capturedStart() - kept);
+        out += writtenOut(m.captured(1).toLatin1(), m.captured(2).toInt());
+        kept = m.capturedEnd();
+    }
+    return out + text.mid(kept);
+}
+
+} // namespace
+
+QByteArray forHp2xx(const QByteArray& hpgl)
+{
+    // Where labels, encoded polylines and escapes lie, so that only parameters are rewritten;
+    // where an IP goes: after each IN (or at the start) whose SC comes before any IP.
+    QList<std::pair<int, int>> untouched;
+    QList<int> defaultFrames;
+    int lastIn = 0;
+    bool framed = false; // an IP, or the default frame already added, since the last IN
+    scanCommands(hpgl, [&](const QByteArray& m, int start, int end) {
+        if (m == "LB" || m == "BL" || m == "PE")
+            untouched.append({start, end});
+        if (m == "IN") {
+            lastIn = end;
+            framed = false;
+        } else if (m == "IP") {
+            framed = true;
+        } else if (m == "SC" && !framed) {
+            defaultFrames << lastIn;
+            framed = true;
+        }
+    });
+    QByteArray copy;
+    int kept = 0;
+    const auto copyUpTo = [&](int to) {
+        for (const auto& [start, end] : untouched) {
+            if (end <= kept || start >= to)
+                continue;
+            copy += withNumbersWrittenOut(hpgl.mid(kept, start - kept));
+            copy += hpgl.mid(start, end - start);
+            kept = end;
+        }
+        if (to > kept)
+            copy += withNumbersWrittenOut(hpgl.mid(kept, to - kept));
+        kept = std::max(kept, to);
+    };
+    for (const int at : defaultFrames) {
+        copyUpTo(at);
+        copy += "IP250,596,10250,7796;";
+    }
+    copyUpTo(int(hpgl.size()));
+    return copy;
 }
 
 } // namespace ductora::test

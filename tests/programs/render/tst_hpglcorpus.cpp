@@ -7,21 +7,30 @@
 // and every matched pixel in the colour of the pen hp2xx has there. Labels and fills are drawn
 // differently by every renderer (fonts, hatching), so for them the test checks where they are
 // drawn, on a grid of 8 px cells.
+//
+// hp2xx is given each file as the plotter reads it, where a rewrite can do that (forHp2xx);
+// where its pictures cannot be laid on ours to the pixel, the lines both draw are compared
+// instead; where hp2xx breaks a rule no rewrite mends, the row is an expected failure naming
+// the rule, and ours is measured against the rule on that file.
 
 #include "HpglCopies.h"
 #include "InkComparison.h"
 #include "TempFolder.h"
+#include "VectorComparison.h"
 #include "common/Settings.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -46,51 +55,95 @@ constexpr double Oversampling = 2.0;
 constexpr int Hp2xxDpi = 75;
 constexpr int MaxHp2xxSide = 6000;
 
-// Files that do not yet reach the figures, with the reason; each keeps its row in the table,
-// and a file that starts to pass fails the test until it is taken off this list.
+// Where hp2xx cannot be brought to draw what the plotter draws, the file stays an expected
+// failure against hp2xx, with the rule hp2xx breaks, and ours is checked against that rule on
+// the file instead. Each keeps its row in the table, and a file that starts to pass against
+// hp2xx fails the test until it is taken off this list.
 struct KnownFault {
     const char* file;
     const char* reason;
+    // The rule, checked on ours; `detail` gets what was measured.
+    bool (*followsRule)(const QByteArray& file, QString* detail);
 };
 
-// SC without IP: hp2xx scales onto its own default page, a portrait sheet (its coordinate range
-// 33472 x 47038), while the plotters these files were written for have a landscape page. The
-// shapes agree (recall and precision 1.000); only the aspect differs.
-constexpr char PortraitPage[] =
-    "hp2xx puts SC without IP on a portrait default page: its picture is stretched";
-// hp2xx draws gnuplot's 12-point labels (SD ...,4,12.0) about three times too large.
-// (Both reasons are hp2xx's: these rows wait for a better reference, not for the import.)
-constexpr char LargeLabels[] = "hp2xx ignores the label height SD sets and draws huge labels";
-// The fit maps the largest X to the column just past the sheet's last one.
-constexpr char EdgeAlignment[] =
-    "the ink boxes align 1-2 px apart at the right: hp2xx's thinned strokes end short of ours "
-    "at the box's edge (the last column of the ink is now on our sheet)";
+bool labelFollowsSdHeight(const QByteArray& file, QString* detail);
+bool labelsAndPensFollowTheFile(const QByteArray& file, QString* detail);
+bool labelTakesDefaultSize(const QByteArray& file, QString* detail);
+bool hatchLinesLieTheSpacingApart(const QByteArray& file, QString* detail);
+bool patternCarriesOverPenUp(const QByteArray& file, QString* detail);
+
+constexpr char SdHeight[] =
+    "hp2xx ignores the font height SD sets and draws gnuplot's 12-point labels about three times "
+    "too large, and draws every PC colour of pen 1 in pen 1; the rules (PCL 5 reference, 23-74): "
+    "until SI or SR, labels take the size of the SD/AD font, the height of a proportional font "
+    "in points at 1 pt = 1016/72 plotter units; and a pen plotter draws a colour PC gives with "
+    "the pen of the nearest colour (CIE Lab)";
 
 const KnownFault KnownFaults[] = {
-    {"gnuplot-waves.hpgl", PortraitPage},
-    {"gnuplot-bars.hpgl", PortraitPage},
-    {"gnuplot-polar.hpgl", PortraitPage},
-    {"hp2xx-arcs.hp", PortraitPage},
-    {"gnuplot-waves.pcl", LargeLabels},
-    {"gnuplot-bars.pcl", LargeLabels},
-    {"pstoedit-shapes-rot90.hpgl", "hp2xx misreads DI4.48966e-09,100 (a number with an exponent) "
-                                   "and squeezes the labels that ours runs straight up"},
-    {"plotutils-pic.hpgl", EdgeAlignment},
-    {"plotutils-pic.pcl", EdgeAlignment},
-    {"hp2xx-fwedges.plt", "hatch lines run parallel to hp2xx's but between them, and the solid "
-                          "fill is drawn a pen width apart: not diagnosed"},
-    {"hp2xx-lt.hp", "line type dashes fall at other places than hp2xx's"},
-    {"hp2xx-subplots.plt", "five plots in one file: 3 % of the lines in another pen than "
-                           "hp2xx's, not diagnosed"},
-    {"hp2xx-cp.hp", "character-plot example: labels larger than hp2xx's, aspect 3.4 % off, "
-                    "not diagnosed"},
+    {"gnuplot-waves.pcl", SdHeight, labelsAndPensFollowTheFile},
+    {"gnuplot-bars.pcl", SdHeight, labelsAndPensFollowTheFile},
+    {"gnuplot-polar-color.pcl", SdHeight, labelsAndPensFollowTheFile},
+    {"gnuplot-labels.pcl", SdHeight, labelsAndPensFollowTheFile},
+    {"hp2xx-cp.hp",
+     "hp2xx sizes default labels by its own page; the rule (7470A manual, 5-17): the default "
+     "character size is SR 0.75,1.5, a width of 0.75 % and a height of 1.5 % of P2 - P1",
+     labelTakesDefaultSize},
+    {"hp2xx-lt.hp",
+     "hp2xx starts the line pattern afresh after PU; the rule (PCL 5 reference, 22-23): the "
+     "pattern is carried over from one line to the next, pen-up moves included, until LT is "
+     "given again",
+     patternCarriesOverPenUp},
+    {"hp2xx-fwedges.plt",
+     "hp2xx lays FT3 hatch lines spacing x cos(angle) apart; the rule (PCL 5 reference, 22-9): "
+     "the spacing is the distance between the hatch lines",
+     hatchLinesLieTheSpacingApart},
 };
 
-const char* knownFault(const QString& file)
+// Files whose shapes are compared as lines, where the comparison of pictures is what fails:
+// both renderers agree on every line, but the pictures' ink boxes do not lie on each other to
+// the pixel (hp2xx's thinned strokes end short of ours at the box's edge), or a pen's colour
+// shows only where another pen's wider line does not cover it.
+constexpr const char* ComparedAsLines[] = {
+    "plotutils-pic.hpgl",
+    "plotutils-pic.pcl",
+    "hp2xx-subplots.plt",
+};
+// The tolerance of the line comparison, as a share of the drawing's larger side: the 2 px of
+// the pictures' on a 792 px sheet.
+constexpr double LineTolerance = double(Tolerance) / 792.0;
+
+bool comparedAsLines(const QString& file)
+{
+    return std::any_of(std::begin(ComparedAsLines), std::end(ComparedAsLines),
+                       [&](const char* f) { return file == QLatin1String(f); });
+}
+
+// Files where ours, not hp2xx, still differs, with the rule ours does not follow yet.
+struct AwaitedRule {
+    const char* file;
+    const char* reason;
+};
+const AwaitedRule AwaitedRules[] = {
+    {"kicad-pic-programmer-copper.plt",
+     "the machine does not draw dots or pen widths yet: KiCad's small round pads are circles of "
+     "radius 0 (CI 0) filled and edged, a dot of the pen's thickness on paper; the rule (PCL 5 "
+     "reference, 22-24): zero length lines also produce dots, a one plotter unit long vector "
+     "drawn using the current line end and pen width"},
+};
+
+const char* awaitedRule(const QString& file)
+{
+    for (const AwaitedRule& a : AwaitedRules)
+        if (file == QLatin1String(a.file))
+            return a.reason;
+    return nullptr;
+}
+
+const KnownFault* knownFault(const QString& file)
 {
     for (const KnownFault& k : KnownFaults)
         if (file == QLatin1String(k.file))
-            return k.reason;
+            return &k;
     return nullptr;
 }
 
@@ -255,11 +308,273 @@ struct TableRow {
     QString text;  // the label check, or "-"
     QString fills; // the fill check, or "-"
     QString verdict;
+    QString by = QStringLiteral("pixels"); // how the shapes were compared
 };
+
+// Whether the comparer judged two drawings as it should: the same ink agrees to `sameShare`
+// with boxes of one aspect, other ink falls below half, and pens agree only where they are the
+// same. Empty when it did, otherwise what it got wrong.
+QString misjudged(const InkAgreement& a, bool sameInk, bool samePens, double sameShare,
+                  double maxAspect)
+{
+    if (sameInk && !(a.recall > sameShare && a.precision > sameShare))
+        return QStringLiteral("the same ink does not agree");
+    if (sameInk && !(a.aspectDifference < maxAspect))
+        return QStringLiteral("the same ink has another aspect");
+    if (!sameInk && !(a.recall < 0.5 || a.precision < 0.5))
+        return QStringLiteral("other ink agrees");
+    if (samePens && !(a.penAgreement > 0.99))
+        return QStringLiteral("the same pens do not agree");
+    if (!samePens && !(a.penAgreement < MinPenAgreement))
+        return QStringLiteral("other pens agree");
+    return QString();
+}
 
 QString cellText(const CellAgreement& c)
 {
     return QStringLiteral("%1/%2").arg(c.recall, 0, 'f', 2).arg(c.precision, 0, 'f', 2);
+}
+
+// The lines ours draws of a made-up file, in plotter units.
+std::vector<PenSegment> ourLines(const QByteArray& hpgl)
+{
+    const TempFolder folder;
+    const Run r = run(QStringLiteral(DUCTORA_RENDER),
+                      {"--hpgl", "--commands", folder.write("probe.hpgl", hpgl)});
+    return r.ok ? segmentsOfCommands(r.out) : std::vector<PenSegment>();
+}
+
+QRectF boxOf(const std::vector<PenSegment>& lines)
+{
+    QRectF box;
+    for (const PenSegment& l : lines)
+        box = box.united(QRectF(l.a, l.b).normalized().adjusted(0, 0, 1e-9, 1e-9));
+    return box;
+}
+
+// The file's set-up before its first label (IN, IP, SC, the fonts and sizes, DT...), without
+// anything it draws, then a label "H" of its own: what the file's labels are sized by.
+QByteArray labelProbe(const QByteArray& file)
+{
+    QByteArray setup = file;
+    int firstLabel = -1;
+    // The scan of the copies finds the first label where the file's own syntax puts it.
+    for (int i = 0; i + 1 < file.size() && firstLabel < 0; ++i) {
+        const QByteArray head = file.left(i + 2);
+        if (holdsCommand(head, "LB"))
+            firstLabel = i;
+    }
+    if (firstLabel >= 0)
+        setup = file.left(firstLabel);
+    setup = withoutCommands(setup, drawingCommands());
+    return setup + "DT;SP1;PA1000,1000;LBH\x03;";
+}
+
+double labelHeight(const QByteArray& probe)
+{
+    return boxOf(ourLines(probe)).height();
+}
+
+bool labelFollowsSdHeight(const QByteArray& file, QString* detail)
+{
+    static const QRegularExpression sd(QStringLiteral("SD([^;]*)"));
+    const QByteArray probe = labelProbe(file);
+    const QRegularExpressionMatch m = sd.match(QString::fromLatin1(probe));
+    if (!m.hasMatch()) {
+        *detail = QStringLiteral("the file sets no SD");
+        return false;
+    }
+    // SD's pairs: kind 4 is the height in points.
+    const QStringList values = m.captured(1).split(',');
+    double points = 0;
+    for (int i = 0; i + 1 < values.size(); i += 2)
+        if (values[i].trimmed() == QLatin1String("4"))
+            points = values[i + 1].toDouble();
+    QStringList doubled = values;
+    for (int i = 0; i + 1 < doubled.size(); i += 2)
+        if (doubled[i].trimmed() == QLatin1String("4"))
+            doubled[i + 1] = QString::number(points * 2);
+    QByteArray twice = probe;
+    twice.replace(m.capturedStart(1), m.capturedLength(1), doubled.join(',').toLatin1());
+    const double h = labelHeight(probe), h2 = labelHeight(twice);
+    const double body = points * 1016.0 / 72.0;
+    *detail = QStringLiteral("SD %1 pt: H %2 plotter units high (the font's body %3), at twice "
+                             "the height %4")
+                  .arg(points)
+                  .arg(h, 0, 'f', 0)
+                  .arg(body, 0, 'f', 0)
+                  .arg(h2, 0, 'f', 0);
+    // A capital is most of the body, never more; doubling the font doubles it.
+    return h > 0.5 * body && h <= body * 1.02 && std::abs(h2 / h - 2.0) < 0.05;
+}
+
+// sRGB to CIE L*a*b* under D65, worked here from the standard's formulas rather than taken
+// from the import, so that the check does not repeat what it checks.
+std::array<double, 3> labOf(double r, double g, double b)
+{
+    const auto linear = [](double v) {
+        v /= 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double R = linear(r), G = linear(g), B = linear(b);
+    const double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047;
+    const double Y = 0.2126 * R + 0.7152 * G + 0.0722 * B;
+    const double Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+    const auto f = [](double t) {
+        return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+    };
+    return {116.0 * f(Y) - 16.0, 500.0 * (f(X) - f(Y)), 200.0 * (f(Y) - f(Z))};
+}
+
+// Every colour the file gives a pen with PC, drawn by ours on its own: the pen that draws it
+// is the carousel's pen (factory colours) nearest in CIE Lab.
+bool penColoursTakeTheNearestPen(const QByteArray& file, QString* detail)
+{
+    static const QRegularExpression pc(
+        QStringLiteral("PC\\s*(\\d+),\\s*([0-9.]+),\\s*([0-9.]+),\\s*([0-9.]+)"));
+    const Settings factory;
+    QStringList seen;
+    bool all = true;
+    for (const QRegularExpressionMatch& m : pc.globalMatch(QString::fromLatin1(file))) {
+        if (seen.contains(m.captured(0)))
+            continue;
+        seen << m.captured(0);
+        const auto want =
+            labOf(m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble());
+        int nearest = 1;
+        double best = 1e300;
+        for (int p = 1; p <= PenCount; ++p) {
+            const Color c = factory.PenColors[p];
+            const auto lab = labOf(redOf(c), greenOf(c), blueOf(c));
+            const double d = std::hypot(lab[0] - want[0], lab[1] - want[1], lab[2] - want[2]);
+            if (d < best) {
+                best = d;
+                nearest = p;
+            }
+        }
+        const std::vector<PenSegment> drawn = ourLines(QStringLiteral("IN;%1;SP%2;PU0,0;PD100,100;")
+                                                           .arg(m.captured(0), m.captured(1))
+                                                           .toLatin1());
+        const int pen = drawn.empty() ? 0 : drawn.front().pen;
+        all = all && pen == nearest;
+        *detail += QStringLiteral("%1%2,%3,%4 -> pen %5 (nearest %6)")
+                       .arg(seen.size() > 1 ? QStringLiteral("; ") : QString(), m.captured(2),
+                            m.captured(3), m.captured(4))
+                       .arg(pen)
+                       .arg(nearest);
+    }
+    return all;
+}
+
+// gnuplot's PCL5: labels sized by SD, lines in the colours PC gives pen 1.
+bool labelsAndPensFollowTheFile(const QByteArray& file, QString* detail)
+{
+    QString labels, pens;
+    const bool sized = labelFollowsSdHeight(file, &labels);
+    const bool coloured = penColoursTakeTheNearestPen(file, &pens);
+    *detail = labels + QStringLiteral("; PC ") + (pens.isEmpty() ? QStringLiteral("none") : pens);
+    return sized && coloured;
+}
+
+bool labelTakesDefaultSize(const QByteArray& file, QString* detail)
+{
+    static const QRegularExpression ip(
+        QStringLiteral("IP\\s*(-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+)"));
+    const QRegularExpressionMatch m = ip.match(QString::fromLatin1(file));
+    const double p1y = m.hasMatch() ? m.captured(2).toDouble() : 596;
+    const double p2y = m.hasMatch() ? m.captured(4).toDouble() : 7796;
+    const double wanted = 0.015 * (p2y - p1y);
+    const double h = labelHeight(labelProbe(file));
+    *detail = QStringLiteral("H %1 plotter units high, 1.5 %% of P2 - P1 is %2")
+                  .arg(h, 0, 'f', 1)
+                  .arg(wanted, 0, 'f', 1);
+    return std::abs(h - wanted) <= 0.03 * wanted;
+}
+
+// The first fill of the file alone, its hatch lines measured across.
+bool hatchLinesLieTheSpacingApart(const QByteArray& file, QString* detail)
+{
+    static const QRegularExpression ft3(QStringLiteral("FT3,([0-9.]+),([0-9.]+);\\s*(RA[^;]*;)"));
+    const QRegularExpressionMatch m = ft3.match(QString::fromLatin1(file));
+    if (!m.hasMatch()) {
+        *detail = QStringLiteral("no FT3 fill of a rectangle");
+        return false;
+    }
+    const double spacing = m.captured(1).toDouble();
+    const double angle = qDegreesToRadians(m.captured(2).toDouble());
+    const std::vector<PenSegment> lines = ourLines("IN;SP1;" + m.captured(0).toLatin1());
+    // Each hatch line's distance from the origin across the hatching; the outline's four
+    // sides run at other angles and are left out.
+    std::vector<double> across;
+    for (const PenSegment& l : lines) {
+        const QPointF d = l.b - l.a;
+        const double length = std::hypot(d.x(), d.y());
+        if (length < 1 || std::abs(std::abs(std::cos(std::atan2(d.y(), d.x()) - angle)) - 1) > 1e-3)
+            continue;
+        across.push_back(-l.a.x() * std::sin(angle) + l.a.y() * std::cos(angle));
+    }
+    std::sort(across.begin(), across.end());
+    across.erase(std::unique(across.begin(), across.end(),
+                             [](double a, double b) { return std::abs(a - b) < 1; }),
+                 across.end());
+    if (across.size() < 3) {
+        *detail = QStringLiteral("%1 hatch lines").arg(across.size());
+        return false;
+    }
+    double smallest = 1e300, largest = 0;
+    for (std::size_t i = 1; i < across.size(); ++i) {
+        smallest = std::min(smallest, across[i] - across[i - 1]);
+        largest = std::max(largest, across[i] - across[i - 1]);
+    }
+    *detail = QStringLiteral("%1 hatch lines at %2 degrees, %3 to %4 plotter units apart, FT3 "
+                             "asks %5")
+                  .arg(across.size())
+                  .arg(m.captured(2))
+                  .arg(smallest, 0, 'f', 1)
+                  .arg(largest, 0, 'f', 1)
+                  .arg(spacing);
+    return smallest > spacing - 1.5 && largest < spacing + 1.5;
+}
+
+// The last line of the file, after its PU, drawn by ours as the file has it and on its own
+// with the pattern fresh: carried over, the pattern starts that line at another point of
+// itself, and the line's inked length differs (the line runs in a direction no other line of
+// the file has, so its dashes are told apart by direction).
+bool patternCarriesOverPenUp(const QByteArray& file, QString* detail)
+{
+    static const QRegularExpression last(
+        QStringLiteral("PU([0-9.]+),([0-9.]+);PD([0-9.]+),([0-9.]+);"));
+    static const QRegularExpression setup(QStringLiteral("^(.*?LT[^;]*;)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const QString text = QString::fromLatin1(file);
+    const QRegularExpressionMatch line = last.match(text);
+    const QRegularExpressionMatch head = setup.match(text);
+    if (!line.hasMatch() || !head.hasMatch()) {
+        *detail = QStringLiteral("no PU and PD of one line after LT");
+        return false;
+    }
+    const QPointF direction(line.captured(3).toDouble() - line.captured(1).toDouble(),
+                            line.captured(4).toDouble() - line.captured(2).toDouble());
+    const auto inkedAlong = [&](const std::vector<PenSegment>& lines) {
+        double inked = 0;
+        for (const PenSegment& l : lines) {
+            const QPointF d = l.b - l.a;
+            const double cross = d.x() * direction.y() - d.y() * direction.x();
+            const double length = std::hypot(d.x(), d.y());
+            if (length > 0 &&
+                std::abs(cross) < 1e-3 * length * std::hypot(direction.x(), direction.y()))
+                inked += length;
+        }
+        return inked;
+    };
+    const double inFile = inkedAlong(ourLines(file.left(line.capturedEnd())));
+    const double alone =
+        inkedAlong(ourLines(head.captured(1).toLatin1() + line.captured(0).toLatin1()));
+    *detail = QStringLiteral("the line after PU inked over %1 plotter units in the file, over %2 "
+                             "with the pattern started afresh")
+                  .arg(inFile, 0, 'f', 1)
+                  .arg(alone, 0, 'f', 1);
+    return inFile > 0 && alone > 0 && std::abs(inFile - alone) > 1.0;
 }
 
 } // namespace
@@ -271,14 +586,22 @@ private slots:
     void initTestCase();
     void copies_data();
     void copies();
+    void pages_data();
+    void pages();
+    void hp2xxCopies_data();
+    void hp2xxCopies();
     void comparerJudgesPictures_data();
     void comparerJudgesPictures();
+    void comparerJudgesLines_data() { comparerJudgesPictures_data(); }
+    void comparerJudgesLines();
     void corpus_data();
     void corpus();
     void cleanupTestCase();
 
 private:
-    void measure(const QString& path, TableRow& row, QStringList& faults);
+    void measure(const QString& file, const QByteArray& bytes, TableRow& row, QStringList& faults);
+    std::optional<InkAgreement> lineAgreement(const QString& ours, const QString& theirs,
+                                              QString* error);
     QString hp2xx_;
     QList<TableRow> table_;
 };
@@ -321,6 +644,61 @@ void HpglCorpusTest::copies()
     QFETCH(bool, hasLabel);
     QCOMPARE(withoutCommands(hpgl, {"LB", "FP"}), withoutLabelsAndFills);
     QCOMPARE(holdsCommand(hpgl, "LB"), hasLabel);
+}
+
+void HpglCorpusTest::hp2xxCopies_data()
+{
+    QTest::addColumn<QByteArray>("hpgl");
+    QTest::addColumn<QByteArray>("forHp2xx");
+
+    QTest::newRow("SC without IP: the default P1 and P2 after IN")
+        << QByteArray("IN;SP1;SC0,100,0,100;PD5,5;")
+        << QByteArray("IN;IP250,596,10250,7796;SP1;SC0,100,0,100;PD5,5;");
+    QTest::newRow("SC without IN or IP: at the start")
+        << QByteArray("SP1;SC0,10,0,10;") << QByteArray("IP250,596,10250,7796;SP1;SC0,10,0,10;");
+    QTest::newRow("IP before SC: as it is") << QByteArray("IN;IP0,0,4000,4000;SC0,10,0,10;")
+                                            << QByteArray("IN;IP0,0,4000,4000;SC0,10,0,10;");
+    QTest::newRow("IP only after SC: the default first")
+        << QByteArray("IN;SC0,1,0,1;IP0,0,10,10;")
+        << QByteArray("IN;IP250,596,10250,7796;SC0,1,0,1;IP0,0,10,10;");
+    QTest::newRow("each IN of a file of pages")
+        << QByteArray("IN;SC0,1,0,1;PG;IN;SC0,2,0,2;PG;IN;IP0,0,9,9;SC0,3,0,3;")
+        << QByteArray("IN;IP250,596,10250,7796;SC0,1,0,1;PG;IN;IP250,596,10250,7796;SC0,2,0,2;"
+                      "PG;IN;IP0,0,9,9;SC0,3,0,3;");
+    QTest::newRow("numbers with exponents written out")
+        << QByteArray("DI4.48966e-09,100;PA1.5E3,-2e-2;PA-7e+1,3e0;")
+        << QByteArray("DI0.00000000448966,100;PA1500,-0.02;PA-70,3;");
+    QTest::newRow("label text left alone")
+        << QByteArray("LB1e5 SC\x03PA1e1,0;") << QByteArray("LB1e5 SC\x03PA10,0;");
+}
+
+void HpglCorpusTest::pages_data()
+{
+    QTest::addColumn<QByteArray>("hpgl");
+    QTest::addColumn<QList<QByteArray>>("pages");
+
+    QTest::newRow("no PG") << QByteArray("IN;PD1,1;") << QList<QByteArray>{"IN;PD1,1;"};
+    QTest::newRow("nothing drawn after the last PG")
+        << QByteArray("IN;PD1,1;PG;PU;SP0;") << QList<QByteArray>{"IN;PD1,1;PG;PU;SP0;"};
+    QTest::newRow("two pages, the first one's set-up kept")
+        << QByteArray("IN;SC0,9,0,9;SP1;PD1,1;PG;SP2;PD2,2;PG;")
+        << QList<QByteArray>{"IN;SC0,9,0,9;SP1;PD1,1;PG;", "IN;SC0,9,0,9;SP1;SP2;PD2,2;PG;"};
+    QTest::newRow("labels are drawing")
+        << QByteArray("IN;LBa\x03PG;LBb\x03") << QList<QByteArray>{"IN;LBa\x03PG;", "IN;LBb\x03"};
+}
+
+void HpglCorpusTest::pages()
+{
+    QFETCH(QByteArray, hpgl);
+    QFETCH(QList<QByteArray>, pages);
+    QCOMPARE(pagesOf(hpgl), pages);
+}
+
+void HpglCorpusTest::hp2xxCopies()
+{
+    QFETCH(QByteArray, hpgl);
+    QFETCH(QByteArray, forHp2xx);
+    QCOMPARE(ductora::test::forHp2xx(hpgl), forHp2xx);
 }
 
 // The comparison itself, checked on hp2xx's pictures only: the same file at two sizes agrees,
@@ -373,22 +751,44 @@ void HpglCorpusTest::comparerJudgesPictures()
             .arg(a.penAgreement)
             .arg(a.aspectDifference)
             .arg(boxText(reference->pens.inkBox()), boxText(other->pens.inkBox()));
-    if (sameInk) {
-        QVERIFY2(a.recall > 0.95 && a.precision > 0.95, qPrintable(figures));
-        QVERIFY2(a.aspectDifference < MaxAspectDifference, qPrintable(figures));
-    } else {
-        QVERIFY2(a.recall < 0.5 || a.precision < 0.5, qPrintable(figures));
-    }
-    if (samePens)
-        QVERIFY2(a.penAgreement > 0.99, qPrintable(figures));
-    else
-        QVERIFY2(a.penAgreement < MinPenAgreement, qPrintable(figures));
+    const QString why = misjudged(a, sameInk, samePens, 0.95, MaxAspectDifference);
+    QVERIFY2(why.isEmpty(), qPrintable(why + ": " + figures));
+}
+
+// The same judgements of the lines hp2xx draws (-m hpgl), held against each other.
+void HpglCorpusTest::comparerJudgesLines()
+{
+    QFETCH(QString, referenceFile);
+    QFETCH(QByteArray, testedBytes);
+    QFETCH(bool, sameInk);
+    QFETCH(bool, samePens);
+
+    const TempFolder folder;
+    const QString tested =
+        testedBytes.isEmpty() ? referenceFile : folder.write("tested.hpgl", testedBytes);
+    const auto linesOf = [&](const QString& file) {
+        const QString out = folder.file("lines.hpgl");
+        const Run r = run(hp2xx_, {"-m", "hpgl", "-f", out, file});
+        return r.ok ? segmentsOfHp2xx(readAll(out)) : std::vector<PenSegment>();
+    };
+    const std::vector<PenSegment> reference = linesOf(referenceFile);
+    const std::vector<PenSegment> other = linesOf(tested);
+    QVERIFY(!reference.empty() && !other.empty());
+    const InkAgreement a = compareSegments(reference, other, LineTolerance);
+    const QString figures = QStringLiteral("recall %1 precision %2 pens %3 aspect %4")
+                                .arg(a.recall)
+                                .arg(a.precision)
+                                .arg(a.penAgreement)
+                                .arg(a.aspectDifference);
+    const QString why = misjudged(a, sameInk, samePens, 0.99, 0.001);
+    QVERIFY2(why.isEmpty(), qPrintable(why + ": " + figures));
 }
 
 void HpglCorpusTest::corpus_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("origin");
+    QTest::addColumn<int>("page"); // 0: the whole file, which has one page
 
     const QString corpus = QStringLiteral(DUCTORA_HPGL_CORPUS);
     const QList<QByteArray> lines = readAll(corpus + "/origins.tsv").split('\n');
@@ -399,7 +799,14 @@ void HpglCorpusTest::corpus_data()
             continue;
         const QString file = QString::fromUtf8(fields[0]);
         const QString origin = QString::fromUtf8(fields[1] + " " + fields[2]);
-        QTest::newRow(qPrintable(file)) << corpus + "/" + file << origin;
+        const QString path = corpus + "/" + file;
+        // A file of several pages is compared page by page, each on a sheet of its own.
+        const qsizetype pages = pagesOf(readAll(path)).size();
+        if (pages == 1)
+            QTest::newRow(qPrintable(file)) << path << origin << 0;
+        for (int page = 1; pages > 1 && page <= pages; ++page)
+            QTest::newRow(qPrintable(QStringLiteral("%1 page %2").arg(file).arg(page)))
+                << path << origin << page;
     }
 }
 
@@ -407,26 +814,58 @@ void HpglCorpusTest::corpus()
 {
     QFETCH(QString, path);
     QFETCH(QString, origin);
+    QFETCH(int, page);
 
     const QString file = QFileInfo(path).fileName();
+    const QString name = page == 0 ? file : QStringLiteral("%1 p%2").arg(file).arg(page);
     TableRow row{
-        file, origin, {}, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), QString()};
+        name, origin, {}, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), QString()};
     QStringList faults;
-    measure(path, row, faults);
+    const QByteArray whole = readAll(path);
+    measure(file, page == 0 ? whole : pagesOf(whole).at(page - 1), row, faults);
     row.verdict = faults.isEmpty() ? QStringLiteral("pass") : faults.join("; ");
     table_ << row;
 
-    if (const char* reason = knownFault(file))
-        QEXPECT_FAIL("", reason, Continue);
+    const KnownFault* known = knownFault(file);
+    if (known)
+        QEXPECT_FAIL("", known->reason, Continue);
+    else if (const char* awaited = awaitedRule(file))
+        QEXPECT_FAIL("", awaited, Continue);
     QVERIFY2(faults.isEmpty(), qPrintable(row.verdict));
+    if (!known)
+        return;
+    // Where hp2xx is not the reference, the rule is.
+    QString detail;
+    const bool follows = known->followsRule(readAll(path), &detail);
+    table_.last().verdict +=
+        QStringLiteral(" | rule: %1 (%2)")
+            .arg(follows ? QStringLiteral("holds") : QStringLiteral("broken"), detail);
+    QVERIFY2(follows, qPrintable(detail));
+}
+
+// The lines both draw of a copy, held against each other without a raster: ours as
+// ductora-render --commands lists them, hp2xx's as its HP-GL output (-m hpgl) has them.
+std::optional<InkAgreement> HpglCorpusTest::lineAgreement(const QString& ours,
+                                                          const QString& theirs, QString* error)
+{
+    const TempFolder folder;
+    const QString hpOut = folder.file("lines.hpgl");
+    const Run a = run(QStringLiteral(DUCTORA_RENDER), {"--hpgl", "--commands", ours});
+    const Run b = run(hp2xx_, {"-m", "hpgl", "-f", hpOut, theirs});
+    if (!a.ok || !b.ok) {
+        *error = QStringLiteral("the lines of %1 could not be drawn: %2")
+                     .arg(ours, QString::fromLatin1((a.err + b.err).right(300)));
+        return std::nullopt;
+    }
+    return compareSegments(segmentsOfHp2xx(readAll(hpOut)), segmentsOfCommands(a.out),
+                           LineTolerance);
 }
 
 // Draws the file and its copies with both renderers and fills the row; every way it falls
 // short goes to `faults`.
-void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& faults)
+void HpglCorpusTest::measure(const QString& file, const QByteArray& bytes, TableRow& row,
+                             QStringList& faults)
 {
-    const QString file = QFileInfo(path).fileName();
-    const QByteArray bytes = readAll(path);
     if (bytes.isEmpty()) {
         faults << QStringLiteral("the file cannot be read");
         return;
@@ -440,15 +879,23 @@ void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& fa
     // run. (A width changes only the spacing of solid fills here, and fills are compared by
     // where they lie.)
     const TempFolder folder;
-    const QString wholeFile = folder.write("whole-" + file, withoutCommands(bytes, {"PW"}));
-    const QString shapesFile =
-        folder.write("shapes-" + file, withoutCommands(bytes, {"LB", "BL", "PB", "FP", "PW"}));
-    const QString labelledFile =
-        folder.write("labelled-" + file, withoutCommands(bytes, {"FP", "PW"}));
+    // Each copy twice: as the file has it for ours, and as hp2xx must be given it to draw what
+    // the plotter draws.
+    struct Copy {
+        QString ours, theirs;
+    };
+    const auto copyOf = [&](const QString& name, const QList<QByteArray>& left) {
+        const QByteArray copy = withoutCommands(bytes, left);
+        return Copy{folder.write(name + "-" + file, copy),
+                    folder.write(name + "-hp2xx-" + file, forHp2xx(copy))};
+    };
+    const Copy wholeFile = copyOf("whole", {"PW"});
+    const Copy shapesFile = copyOf("shapes", {"LB", "BL", "PB", "FP", "PW"});
+    const Copy labelledFile = copyOf("labelled", {"FP", "PW"});
 
     // The whole file fixes the frame: our fit and hp2xx's coordinate range.
     QString error;
-    const auto ourWhole = ourPicture(wholeFile, std::nullopt, &error);
+    const auto ourWhole = ourPicture(wholeFile.ours, std::nullopt, &error);
     if (!ourWhole) {
         faults << error;
         return;
@@ -460,7 +907,7 @@ void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& fa
     }
     const QSize hpSize(qRound(ourBox.width() * Oversampling),
                        qRound(ourBox.height() * Oversampling));
-    const auto hpWhole = hp2xxPicture(hp2xx_, wholeFile, hpSize, &error);
+    const auto hpWhole = hp2xxPicture(hp2xx_, wholeFile.theirs, hpSize, &error);
     if (!hpWhole || !hpWhole->range) {
         faults << (hpWhole ? QStringLiteral("hp2xx reported no coordinate range") : error);
         return;
@@ -474,14 +921,15 @@ void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& fa
     struct Pair {
         PenMask ours, theirs;
     };
-    const auto drawBoth = [&](const QString& copy) -> std::optional<Pair> {
+    const auto drawBoth = [&](const Copy& copy) -> std::optional<Pair> {
         QString e;
-        const auto theirs = hp2xxPictureOnce(hp2xx_, copy, hpWhole->size, hpWhole->range, &e);
+        const auto theirs =
+            hp2xxPictureOnce(hp2xx_, copy.theirs, hpWhole->size, hpWhole->range, &e);
         if (!theirs) {
             faults << e;
             return std::nullopt;
         }
-        auto ours = ourPicture(copy, ourWhole->scale, &e);
+        auto ours = ourPicture(copy.ours, ourWhole->scale, &e);
         if (!ours && theirs->pens.inkCount() == 0)
             return Pair{PenMask(ourWhole->pens.size()), theirs->pens};
         if (!ours) {
@@ -497,6 +945,16 @@ void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& fa
     if (shapes->theirs.inkCount() > 0) {
         const PenMask theirLines = shapes->theirs.thinned(hp2xxHalfLine(hpWhole->size));
         row.shapes = compareInk(theirLines, shapes->ours, Tolerance);
+        if (comparedAsLines(file)) {
+            const std::optional<InkAgreement> lines =
+                lineAgreement(shapesFile.ours, shapesFile.theirs, &error);
+            if (!lines) {
+                faults << error;
+                return;
+            }
+            row.shapes = *lines;
+            row.by = QStringLiteral("lines");
+        }
         row.pens = QStringLiteral("%1 (hp2xx %2) %3")
                        .arg(pensText(shapes->ours.pensSeen()), pensText(shapes->theirs.pensSeen()))
                        .arg(row.shapes.penAgreement, 0, 'f', 3);
@@ -519,7 +977,7 @@ void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& fa
 
     // Text and fills: what the labels (fills) add to the picture, in the whole file's frame,
     // mapped onto ours by the two whole pictures' ink boxes.
-    const auto addedCheck = [&](const Pair& less, const QString& with, const char* what,
+    const auto addedCheck = [&](const Pair& less, const Copy& with, const char* what,
                                 QString& cell) {
         std::optional<Pair> more = drawBoth(with);
         if (!more)
@@ -554,12 +1012,14 @@ void HpglCorpusTest::cleanupTestCase()
 {
     if (table_.isEmpty())
         return;
-    std::printf("\n%-30s %-26s %7s %9s %-28s %-11s %-11s %s\n", "file", "origin", "recall",
-                "precision", "pens (ours, hp2xx, agree)", "text r/p", "fills r/p", "verdict");
+    std::printf("\n%-30s %-26s %-6s %7s %9s %-28s %-11s %-11s %s\n", "file", "origin", "by",
+                "recall", "precision", "pens (ours, hp2xx, agree)", "text r/p", "fills r/p",
+                "verdict");
     for (const TableRow& r : table_)
-        std::printf("%-30s %-26s %7.3f %9.3f %-28s %-11s %-11s %s\n", qPrintable(r.file),
-                    qPrintable(r.origin), r.shapes.recall, r.shapes.precision, qPrintable(r.pens),
-                    qPrintable(r.text), qPrintable(r.fills), qPrintable(r.verdict));
+        std::printf("%-30s %-26s %-6s %7.3f %9.3f %-28s %-11s %-11s %s\n", qPrintable(r.file),
+                    qPrintable(r.origin), qPrintable(r.by), r.shapes.recall, r.shapes.precision,
+                    qPrintable(r.pens), qPrintable(r.text), qPrintable(r.fills),
+                    qPrintable(r.verdict));
     std::fflush(stdout);
 }
 

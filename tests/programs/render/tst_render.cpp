@@ -6,6 +6,7 @@
 #include "machine/Machine.h"
 #include "settings/SettingsFile.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -100,6 +101,8 @@ private slots:
     void hpglReading_data();
     void hpglReading();
     void spritesOnlyWhenAsked();
+    void readingByContent_data();
+    void readingByContent();
     void emptyDrawingIsAnEmptySheet();
     void unreadableOrUnwritable();
     void badArguments_data();
@@ -323,20 +326,25 @@ void RenderTest::sameSheetAsTheWindow()
 // readings report what they skipped.
 void RenderTest::hpglReading_data()
 {
-    QTest::addColumn<bool>("hpgl");
+    QTest::addColumn<QString>("readingOption"); // none: the content decides
     QTest::addColumn<QString>("pensUsed");
     QTest::addColumn<int>("maxY");
     QTest::addColumn<int>("unrecognised");
     QTest::addColumn<QString>("firstUnrecognised");
 
     const QString skipped = R"([{"offset":26,"text":"ZZ9;"},{"offset":30,"text":"QQ;"}])";
-    QTest::newRow("dialect") << false << "2" << 0 << 2 << skipped;
-    QTest::newRow("--hpgl") << true << "1" << 200 << 2 << skipped;
+    QTest::newRow("--dialect") << "--dialect"
+                               << "2" << 0 << 2 << skipped;
+    QTest::newRow("--hpgl") << "--hpgl"
+                            << "1" << 200 << 2 << skipped;
+    // Several pairs in one PD, and commands the machine's own reading does not know.
+    QTest::newRow("by content") << ""
+                                << "1" << 200 << 2 << skipped;
 }
 
 void RenderTest::hpglReading()
 {
-    QFETCH(bool, hpgl);
+    QFETCH(QString, readingOption);
     QFETCH(QString, pensUsed);
     QFETCH(int, maxY);
     QFETCH(int, unrecognised);
@@ -345,8 +353,8 @@ void RenderTest::hpglReading()
     TempFolder folder;
     const QString file = folder.write("two.hpgl", "SP1;PU0,0;PD100,0,100,200;ZZ9;QQ;");
     QStringList args = {"--info", file};
-    if (hpgl)
-        args.prepend("--hpgl");
+    if (!readingOption.isEmpty())
+        args.prepend(readingOption);
     const Result r = render(args);
     QCOMPARE(r.exitCode, 0);
     const QJsonObject info = infoOf(r);
@@ -458,6 +466,40 @@ void RenderTest::unreadableOrUnwritable()
     QVERIFY2(r.err.contains("none.ini"), r.err.constData());
 }
 
+// Without --hpgl or --dialect the file's content decides, as in the window: a real HP-GL file
+// under .plt is drawn as --hpgl draws it, and a picture is refused.
+void RenderTest::readingByContent_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("fig2dev's HP-GL as .plt")
+        << QStringLiteral(DUCTORA_HPGL_CORPUS "/fig2dev-figure.hpgl") << false;
+    QTest::newRow("a PNG picture as .plt")
+        << QStringLiteral(DUCTORA_PICTURES "/carousel_1.png") << true;
+}
+
+void RenderTest::readingByContent()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, refused);
+    TempFolder folder;
+    QFile in(source);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString file = folder.write("boat.plt", in.readAll());
+    const Result chosen = render({"--commands", file});
+    if (refused) {
+        QCOMPARE(chosen.exitCode, 1);
+        QVERIFY(chosen.out.isEmpty());
+        QVERIFY2(chosen.err.contains("boat.plt") && chosen.err.contains("not a drawing"),
+                 chosen.err.constData());
+        return;
+    }
+    const Result hpgl = render({"--hpgl", "--commands", file});
+    QCOMPARE(chosen.exitCode, 0);
+    QVERIFY(chosen.out.count('\n') > 100);
+    QCOMPARE(chosen.out, hpgl.out);
+}
+
 void RenderTest::badArguments_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -471,6 +513,7 @@ void RenderTest::badArguments_data()
     QTest::newRow("negative scale") << QStringList{"--scale", "-1", "FILE"};
     QTest::newRow("zero scale") << QStringList{"--scale", "0", "FILE"};
     QTest::newRow("settings without name") << QStringList{"FILE", "--settings"};
+    QTest::newRow("both readings") << QStringList{"--hpgl", "--dialect", "FILE"};
 }
 
 void RenderTest::badArguments()
