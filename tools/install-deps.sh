@@ -36,6 +36,8 @@ test_packages=(
   libbenchmark-dev hyperfine hp2xx python3 time
   # checks of the installed menu entry and software-centre data
   desktop-file-utils appstream
+  # readelf, for the library search paths of the built and installed programs
+  binutils
 )
 
 package_packages=(
