@@ -4,9 +4,9 @@
 
 #include "JsonText.h"
 #include "RenderHost.h"
+#include "SheetPicture.h"
 #include "common/Rounding.h"
 #include "common/Settings.h"
-#include "drawing/BitmapWriter.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "machine/Machine.h"
@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
@@ -39,7 +38,7 @@ constexpr char Help[] =
     "  --info             the drawing's size, scale and pens as JSON; with -o also the motion\n"
     "                     steps, pen exchanges and the plot time at the machine's pace\n"
     "  --commands         the command list as read, one JSON object a line\n"
-    "  -o OUT             writes the final sheet as a BMP, or PNG when OUT ends in .png\n"
+    "  -o OUT             writes the final sheet as a BMP or a PNG, as OUT ends in .bmp or .png\n"
     "  --scale S          plots at scale S instead of the fit to the sheet\n"
     "  --fast, --no-fast  fast movement on or off\n"
     "  --jump, --no-jump  quick jumps on pen-up moves on or off\n"
@@ -120,6 +119,9 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
         o.output = parser.values(output).constLast();
         if (o.output.isEmpty())
             return QStringLiteral("-o needs a file name");
+        if (!pictureFormatFor(o.output))
+            return QStringLiteral("-o writes a picture whose name ends in %1, not \"%2\"")
+                .arg(knownPictureExtensions(), o.output);
     }
     if (parser.isSet(scale)) {
         const QString text = parser.values(scale).constLast();
@@ -173,19 +175,6 @@ void printCommands(const DrawingDocument& d)
         }
     }
     writeOut(out);
-}
-
-bool writeSheet(const QImage& sheet, const QString& path, QString* error)
-{
-    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        return writeBitmap(sheet, path, error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, "PNG") || !file.commit()) {
-        *error = QStringLiteral("The image \"%1\" cannot be written: %2.")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
 }
 
 // What the reader skipped: how many commands, and where the first ones stand.
@@ -285,7 +274,8 @@ int main(int argc, char** argv)
             machine.setSpritesDeferred(false);
         report = RunReport{machine.motionSteps(), machine.exchanges(),
                            (host.sleptMicros() - start) / 1000};
-        if (!writeSheet(machine.sheet().image(), o.output, &error))
+        if (!writeSheetPicture(machine.sheet().image(), o.output, *pictureFormatFor(o.output),
+                               &error))
             return failure(error);
     }
 

@@ -82,7 +82,10 @@ private slots:
     void plotTimeModelAgrees_data();
     void plotTimeModelAgrees();
     void renderedLineIsExact();
-    void pngWhenAskedInAnyCase();
+    void pictureFollowsTheExtension_data();
+    void pictureFollowsTheExtension();
+    void unknownPictureNameIsRefused_data();
+    void unknownPictureNameIsRefused();
     void sameSheetAsTheWindow_data();
     void sameSheetAsTheWindow();
     void settingsFile();
@@ -264,16 +267,81 @@ void RenderTest::renderedLineIsExact()
     QVERIFY(spritePixels > 559);
 }
 
-void RenderTest::pngWhenAskedInAnyCase()
+// A PNG's colour type stands in byte 25: 3 for a palette, 2 for RGB, 6 for RGB with alpha.
+static int pngColourType(const QByteArray& file)
 {
+    return file.size() > 25 && file.startsWith("\x89PNG") ? int(uchar(file[25])) : -1;
+}
+
+void RenderTest::pictureFollowsTheExtension_data()
+{
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("name");
+    const QString test = QStringLiteral(DUCTORA_DRAWINGS "/TestDuctora.PLT");
+    // The sheet with the bar and the holder on it still has fewer than 256 colours.
+    QTest::newRow("test drawing, .png") << test << QStringList{} << "t.png";
+    QTest::newRow("test drawing, .PnG") << test << QStringList{} << "t.PnG";
+    QTest::newRow("test drawing, .BMP") << test << QStringList{} << "t.BMP";
+    QTest::newRow("drawing alone, .png") << test << QStringList{"--no-sprites"} << "t.png";
+    QTest::newRow("HP-GL, .png") << QStringLiteral(DUCTORA_HPGL_CORPUS "/gnuplot-bars.pcl")
+                                 << QStringList{"--hpgl"} << "g.png";
+}
+
+// Whatever the format, the picture holds exactly the sheet the window leaves.
+void RenderTest::pictureFollowsTheExtension()
+{
+    QFETCH(QString, drawing);
+    QFETCH(QStringList, options);
+    QFETCH(QString, name);
+    TempFolder folder;
+    const QString out = folder.file(name);
+    QCOMPARE(render(options + QStringList{"-o", out, drawing}).exitCode, 0);
+    const QByteArray bytes = folder.read(name);
+    if (name.endsWith(".png", Qt::CaseInsensitive)) {
+        QCOMPARE(pngColourType(bytes), 3);
+    } else {
+        QVERIFY(bytes.startsWith("BM"));
+    }
+    Settings settings;
+    RecordingHost host;
+    DrawingDocument drawn;
+    Machine machine(host, settings, drawn,
+                    MachinePictures::fromResources().withPenColors(settings.PenColors),
+                    QDir::tempPath());
+    machine.setupGeometry(BoardLayout{792, 559, 16, 514, 66});
+    machine.ResetMachine();
+    QString error;
+    QVERIFY(readDrawing(drawing, "x", 792, 559, machine.drawing(), &error,
+                        options.contains("--hpgl") ? DrawingReading::Hpgl
+                                                   : DrawingReading::Dialect));
+    machine.setSpritesDeferred(true);
+    DrawIt(machine);
+    if (!options.contains("--no-sprites"))
+        machine.setSpritesDeferred(false);
+    const QImage sheet = machine.sheet().image().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32), sheet);
+}
+
+void RenderTest::unknownPictureNameIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("JPEG") << "x.jpg";
+    QTest::newRow("no extension") << "x";
+    QTest::newRow("png inside the name") << "x.png.txt";
+    QTest::newRow("longer extension") << "x.bmpx";
+    QTest::newRow("only the dot") << "x.";
+}
+
+void RenderTest::unknownPictureNameIsRefused()
+{
+    QFETCH(QString, name);
     TempFolder folder;
     const QString file = folder.write("l.plt", LShape);
-    QCOMPARE(render({"-o", folder.file("l.PnG"), file}).exitCode, 0);
-    QCOMPARE(render({"-o", folder.file("l.bmp"), file}).exitCode, 0);
-    QCOMPARE(folder.read("l.PnG").left(4), QByteArray("\x89PNG"));
-    const QImage png = QImage(folder.file("l.PnG")).convertToFormat(QImage::Format_RGB32);
-    const QImage bmp = QImage(folder.file("l.bmp")).convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(png, bmp);
+    const Result r = render({"-o", folder.file(name), file});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(".png or .bmp"), r.err.constData());
+    QVERIFY(!QFileInfo::exists(folder.file(name)));
 }
 
 void RenderTest::sameSheetAsTheWindow_data()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace ductora {
+
+// The kinds of picture the renderer writes the sheet as; the output file's extension picks one.
+enum class PictureFormat { Bmp, Png };
+
+// The format a file named `path` is written in: ".bmp" or ".png" in any case; nothing for any
+// other name, so that a picture is never written in a format its name does not announce.
+std::optional<PictureFormat> pictureFormatFor(const QString& path);
+
+// The extensions pictureFormatFor knows, for messages: ".png or .bmp".
+QString knownPictureExtensions();
+
+} // namespace ductora
