@@ -3,14 +3,10 @@
 // a BMP or PNG.
 
 #include "JsonText.h"
-#include "RenderHost.h"
-#include "SheetPicture.h"
+#include "SheetRun.h"
 #include "common/Rounding.h"
 #include "common/Settings.h"
-#include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
-#include "machine/Machine.h"
-#include "settings/ProgramFolders.h"
 #include "settings/SettingsFile.h"
 
 #include <QCommandLineParser>
@@ -46,9 +42,6 @@ constexpr char Help[] =
     "  --paced            runs at the machine's real pace\n"
     "  -h, --help         this text\n"
     "  -v, --version      the version\n";
-
-// The window's layout: the sheet's inner size and where the carousel stands.
-const BoardLayout WindowLayout{792, 559, 16, 514, 66};
 
 struct Options {
     bool hpgl = false;
@@ -194,12 +187,6 @@ void appendReport(std::string& out, const LoadReport& report)
     out += ']';
 }
 
-struct RunReport {
-    std::uint64_t steps = 0;
-    std::uint64_t exchanges = 0;
-    std::int64_t plotMs = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -254,29 +241,13 @@ int main(int argc, char** argv)
     const PenTable<bool> pensUsed = loaded.PensUsed;
     const LoadReport loadReport = loaded.Report;
 
-    std::optional<RunReport> report;
+    std::optional<SheetRunResult> report;
     if (!o.output.isEmpty()) {
-        // As the window is after start-up: geometry, reset, no pen; then the load.
-        RenderHost host(o.paced);
-        DrawingDocument drawing;
-        // The window shows every pen in its colour of the moment, the holder included.
-        Machine machine(host, settings, drawing,
-                        MachinePictures::fromResources().withPenColors(settings.PenColors),
-                        ProgramFolders::forProgram(QCoreApplication::applicationDirPath()));
-        machine.setupGeometry(WindowLayout);
-        machine.ResetMachine();
-        machine.drawing() = std::move(loaded);
-        machine.setSpritesDeferred(true);
-        const std::int64_t start = host.sleptMicros();
-        DrawIt(machine);
-        // Without the sprites the sheet holds the drawing alone, for comparing with others.
-        if (!o.noSprites)
-            machine.setSpritesDeferred(false);
-        report = RunReport{machine.motionSteps(), machine.exchanges(),
-                           (host.sleptMicros() - start) / 1000};
-        if (!writeSheetPicture(machine.sheet().image(), o.output, *pictureFormatFor(o.output),
-                               &error))
-            return failure(error);
+        SheetRunRequest run{settings,    std::move(loaded), o.paced,
+                            o.noSprites, o.output,          *pictureFormatFor(o.output)};
+        report = runOnSheet(run);
+        if (!report->ok)
+            return failure(report->error);
     }
 
     if (o.info) {

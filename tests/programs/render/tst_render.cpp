@@ -25,9 +25,11 @@ struct Result {
     QByteArray err;
 };
 
-Result render(const QStringList& args)
+Result render(const QStringList& args, const QProcessEnvironment& environment = {})
 {
     QProcess p;
+    if (!environment.isEmpty())
+        p.setProcessEnvironment(environment);
     p.start(QStringLiteral(DUCTORA_RENDER), args);
     if (!p.waitForFinished(120000))
         return {};
@@ -96,6 +98,8 @@ private slots:
     void unreadableOrUnwritable();
     void badArguments_data();
     void badArguments();
+    void qtGuiOnlyForAPicture_data();
+    void qtGuiOnlyForAPicture();
 };
 
 void RenderTest::commandsAsRead()
@@ -312,9 +316,9 @@ void RenderTest::pictureFollowsTheExtension()
     machine.setupGeometry(BoardLayout{792, 559, 16, 514, 66});
     machine.ResetMachine();
     QString error;
-    QVERIFY(readDrawing(drawing, "x", 792, 559, machine.drawing(), &error,
-                        options.contains("--hpgl") ? DrawingReading::Hpgl
-                                                   : DrawingReading::Dialect));
+    QVERIFY(
+        readDrawing(drawing, "x", 792, 559, machine.drawing(), &error,
+                    options.contains("--hpgl") ? DrawingReading::Hpgl : DrawingReading::Dialect));
     machine.setSpritesDeferred(true);
     DrawIt(machine);
     if (!options.contains("--no-sprites"))
@@ -541,6 +545,38 @@ void RenderTest::badArguments()
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains("usage: ductora-render"), r.err.constData());
+}
+
+void RenderTest::qtGuiOnlyForAPicture_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("gui");
+    QTest::newRow("--info") << QStringList{"--info", "FILE"} << false;
+    QTest::newRow("--commands") << QStringList{"--commands", "FILE"} << false;
+    QTest::newRow("--hpgl --info")
+        << QStringList{"--hpgl", "--info", DUCTORA_HPGL_CORPUS "/hp2xx-acad.hp"} << false;
+    QTest::newRow("--help") << QStringList{"--help"} << false;
+    QTest::newRow("--version") << QStringList{"--version"} << false;
+    QTest::newRow("a bad argument") << QStringList{"--colour", "FILE"} << false;
+    // The picture needs it, and shows that the loader's report would name it.
+    QTest::newRow("-o") << QStringList{"--info", "-o", "OUT", "FILE"} << true;
+}
+
+// The dynamic loader names every library it loads: Qt Gui (with its thirty libraries) is
+// loaded only when a picture is made.
+void RenderTest::qtGuiOnlyForAPicture()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, gui);
+    TempFolder folder;
+    args.replaceInStrings(QRegularExpression("^FILE$"), folder.write("f.plt", LShape));
+    args.replaceInStrings(QRegularExpression("^OUT$"), folder.file("f.png"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_DEBUG", "libs");
+    const Result r = render(args, environment);
+    QVERIFY2(r.err.contains("calling init"), "the loader's report is missing");
+    QCOMPARE(r.err.contains("libQt6Gui.so"), gui);
+    QCOMPARE(r.err.contains("libQt6Core.so"), true);
 }
 
 QTEST_GUILESS_MAIN(RenderTest)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "PictureFormat.h"
+#include "common/DrawingDocument.h"
+#include "common/Settings.h"
+#include "machine/Machine.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace ductora {
+
+// The window's layout: the sheet's inner size and where the carousel stands.
+inline const BoardLayout WindowLayout{792, 559, 16, 514, 66};
+
+// A drawing run on the machine and the final sheet written as a picture. This half of the
+// renderer needs Qt Gui (the sheet, the sprites, the encoders), so it lives in a module of its
+// own, loaded only when a picture is asked for: reading a drawing and telling about it starts
+// without Gui and its thirty libraries.
+struct SheetRunRequest {
+    Settings settings;
+    DrawingDocument drawing; // read and fitted; the run scales it in place
+    bool paced = false;
+    bool noSprites = false;
+    QString output;
+    PictureFormat format = PictureFormat::Bmp;
+};
+
+struct SheetRunResult {
+    bool ok = false;
+    QString error; // when not ok: what went wrong, for the user
+    std::uint64_t steps = 0;
+    std::uint64_t exchanges = 0;
+    std::int64_t plotMs = 0;
+};
+
+// The module's one entry point. The name carries the layout of the two structures above: a
+// module from another build of the renderer is refused, not misread.
+#define DUCTORA_SHEET_RUN_ENTRY "ductoraRunOnSheet_1"
+using SheetRunEntry = void(SheetRunRequest& request, SheetRunResult& result);
+
+// In the program: loads the module installed beside it and runs the request there. False with
+// a message when the module cannot be loaded.
+SheetRunResult runOnSheet(SheetRunRequest& request);
+
+} // namespace ductora
