@@ -662,17 +662,16 @@ void MainWindow::showPenButton(int picture)
     btnCtrl_->setIcon(QPixmap::fromImage(machine_->pictures().image({PictureList::ILB, picture})));
 }
 
-void MainWindow::refreshSheet(const QRect& sheetRect)
+void MainWindow::showFrame(const SheetFrame& frame, const QImage&)
 {
-    // Steps a millisecond apart come faster than a screen shows them: the steps of one
-    // frame are painted together, and a step is on screen at most a frame after it was
-    // drawn (the event loop paints whatever is left when the move is over).
+    board_->showFrame(frame);
+    // A move does not return to the event loop before its end: a frame falls due on the
+    // machine's clock and is painted at once, and the event loop paints whatever is left
+    // when the move is over.
     const std::int64_t now = clock_->micros();
     if (now - lastFrameMicros_ >= FrameMicros) {
         lastFrameMicros_ = now;
-        board_->repaintSheet(sheetRect); // with every change marked since the last frame
-    } else {
-        board_->updateSheet(sheetRect);
+        board_->paintPendingNow();
     }
 }
 

@@ -75,7 +75,7 @@ public:
     void showTarget(std::int32_t x, std::int32_t y) override;
     void showCarousel(int picture) override;
     void showPenButton(int picture) override;
-    void refreshSheet(const QRect& sheetRect) override;
+    void showFrame(const SheetFrame& frame, const QImage& paper) override;
     void yieldOnce() override;
     bool isShuttingDown() const override { return shuttingDown_; }
     std::int64_t clockMicros() override;
@@ -172,8 +172,8 @@ private:
     MachinePictures factoryPictures_; // the pictures as made, in the factory pen colours
     RunClock runClock_;
     std::int64_t shownSecond_ = -1; // of the run's clock, on the panel
-    // When the sheet was last painted during a move; the first refresh paints at once.
-    static constexpr std::int64_t FrameMicros = 10'000;
+    // When the sheet was last painted during a move; the first frame paints at once.
+    static constexpr std::int64_t FrameMicros = 1'000'000 / 60;
     static constexpr std::int64_t NoFrameYet = std::numeric_limits<std::int64_t>::min() / 2;
     std::int64_t lastFrameMicros_ = NoFrameYet;
 

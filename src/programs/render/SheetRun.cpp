@@ -4,6 +4,7 @@
 #include "RenderHost.h"
 #include "SheetPicture.h"
 #include "drawing/DrawingRun.h"
+#include "machine/SheetFrame.h"
 #include "settings/ProgramFolders.h"
 
 #include <QCoreApplication>
@@ -25,15 +26,13 @@ extern "C" Q_DECL_EXPORT void ductoraRunOnSheet_1(SheetRunRequest& request, Shee
     machine.setupGeometry(WindowLayout);
     machine.ResetMachine();
     machine.drawing() = std::move(request.drawing);
-    machine.setSpritesDeferred(true);
     const std::int64_t start = host.sleptMicros();
     DrawIt(machine);
-    // Without the sprites the sheet holds the drawing alone, for comparing with others.
-    if (!request.noSprites)
-        machine.setSpritesDeferred(false);
     result.steps = machine.motionSteps();
     result.exchanges = machine.exchanges();
     result.plotMs = (host.sleptMicros() - start) / 1000;
+    const QImage& paper = machine.sheet().image();
     result.ok =
-        writeSheetPicture(machine.sheet().image(), request.output, request.format, &result.error);
+        writeSheetPicture(request.sprites ? composedFrame(paper, machine.shownFrame()) : paper,
+                          request.output, request.format, &result.error);
 }

@@ -22,7 +22,7 @@ struct SheetRunRequest {
     Settings settings;
     DrawingDocument drawing; // read and fitted; the run scales it in place
     bool paced = false;
-    bool noSprites = false;
+    bool sprites = false; // the carriage and the holder over the paper, as the window shows it
     QString output;
     PictureFormat format = PictureFormat::Bmp;
 };

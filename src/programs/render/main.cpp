@@ -25,7 +25,8 @@ using namespace ductora;
 namespace {
 
 constexpr char Usage[] =
-    "usage: ductora-render [--hpgl] [--info] [--commands] [-o OUT.bmp|OUT.png] [--no-sprites] "
+    "usage: ductora-render [--hpgl] [--info] [--commands] [-o OUT.bmp|OUT.png] "
+    "[--sprites|--no-sprites] "
     "[--scale S] [--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] [--paced] FILE.plt";
 
 constexpr char Help[] =
@@ -34,7 +35,11 @@ constexpr char Help[] =
     "  --info             the drawing's size, scale and pens as JSON; with -o also the motion\n"
     "                     steps, pen exchanges and the plot time at the machine's pace\n"
     "  --commands         the command list as read, one JSON object a line\n"
-    "  -o OUT             writes the final sheet as a BMP or a PNG, as OUT ends in .bmp or .png\n"
+    "  -o OUT             writes the final sheet as a BMP or a PNG, as OUT ends in .bmp or\n"
+    "                     .png: the paper alone, as Save writes it\n"
+    "  --sprites          the sheet as the window shows it, the carriage and the holder over\n"
+    "                     the paper where the run left them\n"
+    "  --no-sprites       the paper alone (the default)\n"
     "  --scale S          plots at scale S instead of the fit to the sheet\n"
     "  --fast, --no-fast  fast movement on or off\n"
     "  --jump, --no-jump  quick jumps on pen-up moves on or off\n"
@@ -45,7 +50,7 @@ constexpr char Help[] =
 
 struct Options {
     bool hpgl = false;
-    bool noSprites = false;
+    bool sprites = false;
     bool info = false;
     bool commands = false;
     QString output;
@@ -87,6 +92,7 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
 {
     QCommandLineParser parser;
     const QCommandLineOption hpgl(QStringLiteral("hpgl"));
+    const QCommandLineOption sprites(QStringLiteral("sprites"));
     const QCommandLineOption noSprites(QStringLiteral("no-sprites"));
     const QCommandLineOption info(QStringLiteral("info"));
     const QCommandLineOption commands(QStringLiteral("commands"));
@@ -97,14 +103,13 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     const QCommandLineOption paced(QStringLiteral("paced"));
     const QStringList switches = {QStringLiteral("fast"), QStringLiteral("no-fast"),
                                   QStringLiteral("jump"), QStringLiteral("no-jump")};
-    parser.addOptions({hpgl, noSprites, info, commands, output, scale, settings, paced});
+    parser.addOptions({hpgl, sprites, noSprites, info, commands, output, scale, settings, paced});
     for (const QString& name : switches)
         parser.addOption(QCommandLineOption(name));
     if (!parser.parse(args))
         return parser.errorText();
 
     o.hpgl = parser.isSet(hpgl);
-    o.noSprites = parser.isSet(noSprites);
     o.info = parser.isSet(info);
     o.commands = parser.isSet(commands);
     o.paced = parser.isSet(paced);
@@ -134,6 +139,8 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
             o.fast = name == QLatin1String("fast");
         else if (name == QLatin1String("jump") || name == QLatin1String("no-jump"))
             o.jump = name == QLatin1String("jump");
+        else if (name == QLatin1String("sprites") || name == QLatin1String("no-sprites"))
+            o.sprites = name == QLatin1String("sprites");
     }
 
     const QStringList files = parser.positionalArguments();
@@ -243,8 +250,8 @@ int main(int argc, char** argv)
 
     std::optional<SheetRunResult> report;
     if (!o.output.isEmpty()) {
-        SheetRunRequest run{settings,    std::move(loaded), o.paced,
-                            o.noSprites, o.output,          *pictureFormatFor(o.output)};
+        SheetRunRequest run{settings,  std::move(loaded), o.paced,
+                            o.sprites, o.output,          *pictureFormatFor(o.output)};
         report = runOnSheet(run);
         if (!report->ok)
             return failure(report->error);

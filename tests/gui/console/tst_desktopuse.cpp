@@ -536,10 +536,11 @@ void DesktopUseTest::pensInTheirColours()
     QCOMPARE(pixelOf(storage, slot(0)), toQColor(s.PenColors[1]));
     QCOMPARE(pixelOf(storage, slot(1)), toQColor(DefaultPenColors[2]));
 
-    // The holder carrying pen 1, drawn on the sheet where it parked.
+    // The holder carrying pen 1, shown over the sheet where it parked (two pixels into the
+    // sheet's frame).
     c.machine().ChangePen(1);
     const MachineState& m = c.state();
-    const QColor tip = c.machine().sheet().image().pixelColor(m.SpriteLeft + 26, m.SpriteTop + 16);
+    const QColor tip = pixelOf(c.get("board"), QPoint(2 + m.SpriteLeft + 26, 2 + m.SpriteTop + 16));
     QCOMPARE(tip, toQColor(s.PenColors[1]));
 
     // Prefs: Reset default, OK: the factory orange-less carousel again.
