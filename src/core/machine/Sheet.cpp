@@ -2,6 +2,7 @@
 
 #include "common/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -32,22 +33,38 @@ void Sheet::clear()
 
 QRect Sheet::lineTo(QPointF to, Color ink)
 {
+    LineEnds e;
+    if (!drawLine(to, ink, e))
+        return {};
+    const QRect touched(QPoint(std::min(e.startX, e.endX), std::min(e.startY, e.endY)),
+                        QPoint(std::max(e.startX, e.endX), std::max(e.startY, e.endY)));
+    return touched & image_.rect();
+}
+
+bool Sheet::drawLine(QPointF to, Color ink, LineEnds& ends)
+{
     const QPointF from = current_;
     current_ = to;
     if (!std::isfinite(from.x()) || !std::isfinite(from.y()) || !std::isfinite(to.x()) ||
         !std::isfinite(to.y()) || std::abs(from.x()) > FarOff || std::abs(from.y()) > FarOff ||
         std::abs(to.x()) > FarOff || std::abs(to.y()) > FarOff)
-        return {};
+        return false;
 
-    const int startX = roundToInt32(from.x());
-    const int startY = roundToInt32(from.y());
-    const int x1 = roundToInt32(to.x());
-    const int y1 = roundToInt32(to.y());
-    int x0 = startX;
-    int y0 = startY;
+    // Within FarOff, the one-addition rounding is exact.
+    ends = {roundSmallToInt32(from.x()), roundSmallToInt32(from.y()), roundSmallToInt32(to.x()),
+            roundSmallToInt32(to.y())};
+    const int x1 = ends.endX;
+    const int y1 = ends.endY;
+    int x0 = ends.startX;
+    int y0 = ends.startY;
     const QRgb colour = toQRgb(ink);
     const int w = image_.width();
     const int h = image_.height();
+    // The pixels once, and a row pointer for each row the line enters: scanLine() would
+    // check the image's sharing at every pixel.
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    QRgb* row = y0 >= 0 && y0 < h ? reinterpret_cast<QRgb*>(bits + y0 * stride) : nullptr;
 
     // Bresenham, both end pixels painted; a pixel off the sheet is skipped.
     const int dx = std::abs(x1 - x0);
@@ -56,8 +73,8 @@ QRect Sheet::lineTo(QPointF to, Color ink)
     const int sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        if (x0 >= 0 && x0 < w && y0 >= 0 && y0 < h)
-            reinterpret_cast<QRgb*>(image_.scanLine(y0))[x0] = colour;
+        if (row && x0 >= 0 && x0 < w)
+            row[x0] = colour;
         if (x0 == x1 && y0 == y1)
             break;
         const int e2 = 2 * err;
@@ -68,11 +85,10 @@ QRect Sheet::lineTo(QPointF to, Color ink)
         if (e2 <= dx) {
             err += dx;
             y0 += sy;
+            row = y0 >= 0 && y0 < h ? reinterpret_cast<QRgb*>(bits + y0 * stride) : nullptr;
         }
     }
-    const QRect touched(QPoint(std::min(startX, x1), std::min(startY, y1)),
-                        QPoint(std::max(startX, x1), std::max(startY, y1)));
-    return touched & image_.rect();
+    return true;
 }
 
 } // namespace ductora

@@ -33,8 +33,20 @@ public:
     // A solid line one pixel wide from the current point to `to`, end pixels included;
     // `to` becomes the current point. Returns the sheet pixels it may have changed.
     QRect lineTo(QPointF to, Color ink);
+    // The same line, without working out what it changed.
+    void inkTo(QPointF to, Color ink)
+    {
+        LineEnds ends;
+        drawLine(to, ink, ends);
+    }
 
 private:
+    struct LineEnds {
+        int startX, startY, endX, endY;
+    };
+    // The line of lineTo; false when it lies too far off the sheet to be drawn.
+    bool drawLine(QPointF to, Color ink, LineEnds& ends);
+
     QImage image_;
     Color background_ = DefaultPaperColor;
     QPointF current_;
