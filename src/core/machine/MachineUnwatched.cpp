@@ -13,18 +13,26 @@ namespace ductora {
 void Machine::moveUnwatched(const MovePlan& plan)
 {
     MachineState& s = state_;
+    const Sheet::Pixels pixels = sheet_.pixels();
+    const QRgb ink = toQRgb(s.InkColor);
+    QPointF at = sheet_.currentPoint();
+    Sheet::LineEnds ends;
     std::int64_t steps = 0;
     for (std::int32_t k = 1; k <= plan.steps; ++k) {
         const bool advancing = advancePen(s, plan, k);
         ++steps;
-        if (s.PenIsDown)
-            sheet_.inkTo(QPointF(double(s.PenX) + s.OriginX, double(s.OriginY) - s.PenY),
-                         s.InkColor);
+        if (s.PenIsDown) {
+            const QPointF to(double(s.PenX) + s.OriginX, double(s.OriginY) - s.PenY);
+            Sheet::drawLine(pixels, at, to, ink, ends);
+            at = to;
+        }
         if (!advancing)
             break;
     }
     if (steps == 0)
         return;
+    if (s.PenIsDown)
+        sheet_.setCurrentPoint(at);
     // The last step as motionStep makes it: the sprites where the pen ended, the host shown.
     motionSteps_ += std::uint64_t(steps);
     s.SpriteLeft = roundToInt32(double(s.PenX) - s.HotX);

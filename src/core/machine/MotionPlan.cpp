@@ -35,8 +35,14 @@ std::optional<MovePlan> planMove(const MachineState& s, const Settings& settings
     MovePlan plan;
     plan.ux = static_cast<float>(double(dx) / g);
     plan.uy = static_cast<float>(double(dy) / g);
-    plan.steps = g / h + (g % h != 0 ? 1 : 0);
-    plan.stride = g % h == 0 ? static_cast<float>(h) : static_cast<float>(double(g) / plan.steps);
+    if (h == 1) { // most moves of a large drawing: no division needed
+        plan.steps = g;
+        plan.stride = 1.0f;
+    } else {
+        plan.steps = g / h + (g % h != 0 ? 1 : 0);
+        plan.stride =
+            g % h == 0 ? static_cast<float>(h) : static_cast<float>(double(g) / plan.steps);
+    }
     return plan;
 }
 

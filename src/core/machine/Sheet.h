@@ -1,10 +1,14 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "common/Rounding.h"
 
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace ductora {
 
@@ -33,23 +37,79 @@ public:
     // A solid line one pixel wide from the current point to `to`, end pixels included;
     // `to` becomes the current point. Returns the sheet pixels it may have changed.
     QRect lineTo(QPointF to, Color ink);
-    // The same line, without working out what it changed.
-    void inkTo(QPointF to, Color ink)
-    {
-        LineEnds ends;
-        drawLine(to, ink, ends);
-    }
 
-private:
+    // The sheet's pixels for drawing many lines at once (a move nobody watches): valid until
+    // the image is next replaced or resized.
+    struct Pixels {
+        uchar* bits = nullptr;
+        qsizetype stride = 0;
+        int width = 0;
+        int height = 0;
+    };
+    Pixels pixels();
+
     struct LineEnds {
         int startX, startY, endX, endY;
     };
-    // The line of lineTo; false when it lies too far off the sheet to be drawn.
-    bool drawLine(QPointF to, Color ink, LineEnds& ends);
+    // The line of lineTo from `from` to `to` in `colour`, its rounded ends in `ends`; false
+    // when it lies too far off the sheet to be drawn (then nothing is drawn).
+    static inline bool drawLine(const Pixels& sheet, QPointF from, QPointF to, QRgb colour,
+                                LineEnds& ends);
 
+private:
     QImage image_;
     Color background_ = DefaultPaperColor;
     QPointF current_;
 };
+
+inline bool Sheet::drawLine(const Pixels& sheet, QPointF from, QPointF to, QRgb colour,
+                            LineEnds& ends)
+{
+    // Segments come from clamped pen positions; anything this far off the sheet is not a line
+    // the machine could draw, so it only moves the drawing point.
+    constexpr double FarOff = 65536.0;
+    if (!std::isfinite(from.x()) || !std::isfinite(from.y()) || !std::isfinite(to.x()) ||
+        !std::isfinite(to.y()) || std::abs(from.x()) > FarOff || std::abs(from.y()) > FarOff ||
+        std::abs(to.x()) > FarOff || std::abs(to.y()) > FarOff)
+        return false;
+
+    // Within FarOff, the one-addition rounding is exact.
+    ends = {roundSmallToInt32(from.x()), roundSmallToInt32(from.y()), roundSmallToInt32(to.x()),
+            roundSmallToInt32(to.y())};
+    const int x1 = ends.endX;
+    const int y1 = ends.endY;
+    int x0 = ends.startX;
+    int y0 = ends.startY;
+    const int w = sheet.width;
+    const int h = sheet.height;
+    // A row pointer for each row the line enters.
+    QRgb* row =
+        y0 >= 0 && y0 < h ? reinterpret_cast<QRgb*>(sheet.bits + y0 * sheet.stride) : nullptr;
+
+    // Bresenham, both end pixels painted; a pixel off the sheet is skipped.
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        if (row && x0 >= 0 && x0 < w)
+            row[x0] = colour;
+        if (x0 == x1 && y0 == y1)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+            row = y0 >= 0 && y0 < h ? reinterpret_cast<QRgb*>(sheet.bits + y0 * sheet.stride)
+                                    : nullptr;
+        }
+    }
+    return true;
+}
 
 } // namespace ductora
