@@ -16,15 +16,21 @@ void Machine::moveUnwatched(const MovePlan& plan)
     const Sheet::Pixels pixels = sheet_.pixels();
     const QRgb ink = toQRgb(s.InkColor);
     QPointF at = sheet_.currentPoint();
-    Sheet::LineEnds ends;
+    // Each line starts where the last one ended: its end pixel is worked out once.
+    Sheet::LineEnds ends{0, 0, 0, 0};
+    bool fromDrawable = Sheet::pixelOf(at, ends.startX, ends.startY);
     std::int64_t steps = 0;
     for (std::int32_t k = 1; k <= plan.steps; ++k) {
         const bool advancing = advancePen(s, plan, k);
         ++steps;
         if (s.PenIsDown) {
-            const QPointF to(double(s.PenX) + s.OriginX, double(s.OriginY) - s.PenY);
-            Sheet::drawLine(pixels, at, to, ink, ends);
-            at = to;
+            at = QPointF(double(s.PenX) + s.OriginX, double(s.OriginY) - s.PenY);
+            const bool toDrawable = Sheet::pixelOf(at, ends.endX, ends.endY);
+            if (fromDrawable && toDrawable)
+                Sheet::drawPixels(pixels, ends, ink);
+            ends.startX = ends.endX;
+            ends.startY = ends.endY;
+            fromDrawable = toDrawable;
         }
         if (!advancing)
             break;

@@ -53,8 +53,18 @@ public:
     };
     // The line of lineTo from `from` to `to` in `colour`, its rounded ends in `ends`; false
     // when it lies too far off the sheet to be drawn (then nothing is drawn).
-    static inline bool drawLine(const Pixels& sheet, QPointF from, QPointF to, QRgb colour,
-                                LineEnds& ends);
+    static bool drawLine(const Pixels& sheet, QPointF from, QPointF to, QRgb colour, LineEnds& ends)
+    {
+        if (!pixelOf(from, ends.startX, ends.startY) || !pixelOf(to, ends.endX, ends.endY))
+            return false;
+        drawPixels(sheet, ends, colour);
+        return true;
+    }
+    // The two halves of drawLine, for a caller that goes on from the end of its last line:
+    // the pixel a point rounds to, false when the point is too far off the sheet for a line;
+    // and the line between two such pixels.
+    static inline bool pixelOf(QPointF p, int& x, int& y);
+    static inline void drawPixels(const Pixels& sheet, const LineEnds& ends, QRgb colour);
 
 private:
     QImage image_;
@@ -62,20 +72,21 @@ private:
     QPointF current_;
 };
 
-inline bool Sheet::drawLine(const Pixels& sheet, QPointF from, QPointF to, QRgb colour,
-                            LineEnds& ends)
+inline bool Sheet::pixelOf(QPointF p, int& x, int& y)
 {
     // Segments come from clamped pen positions; anything this far off the sheet is not a line
     // the machine could draw, so it only moves the drawing point.
     constexpr double FarOff = 65536.0;
-    if (!std::isfinite(from.x()) || !std::isfinite(from.y()) || !std::isfinite(to.x()) ||
-        !std::isfinite(to.y()) || std::abs(from.x()) > FarOff || std::abs(from.y()) > FarOff ||
-        std::abs(to.x()) > FarOff || std::abs(to.y()) > FarOff)
+    if (!(std::abs(p.x()) <= FarOff && std::abs(p.y()) <= FarOff)) // NaN included
         return false;
-
     // Within FarOff, the one-addition rounding is exact.
-    ends = {roundSmallToInt32(from.x()), roundSmallToInt32(from.y()), roundSmallToInt32(to.x()),
-            roundSmallToInt32(to.y())};
+    x = roundSmallToInt32(p.x());
+    y = roundSmallToInt32(p.y());
+    return true;
+}
+
+inline void Sheet::drawPixels(const Pixels& sheet, const LineEnds& ends, QRgb colour)
+{
     const int x1 = ends.endX;
     const int y1 = ends.endY;
     int x0 = ends.startX;
@@ -109,7 +120,6 @@ inline bool Sheet::drawLine(const Pixels& sheet, QPointF from, QPointF to, QRgb 
                                     : nullptr;
         }
     }
-    return true;
 }
 
 } // namespace ductora
