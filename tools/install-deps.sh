@@ -47,6 +47,8 @@ test_packages=(
   # real senders that plot to the virtual plotter on a pseudo-terminal (Inkscape's Plot
   # extension runs on pyserial, lxml, numpy and cssselect)
   inkscape python3-serial python3-lxml python3-numpy python3-cssselect gnuplot-nox plotutils
+  # readelf, for the library search paths of the built and installed programs
+  binutils
 )
 
 package_packages=(

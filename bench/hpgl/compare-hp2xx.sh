@@ -6,8 +6,8 @@
 #
 #   bench/hpgl/compare-hp2xx.sh [path/to/hpgl_import] [PAIRS]
 #
-# Goals: ductora-render at most 0.10 times hp2xx -m png's time; at most 16 bytes of memory
-# for every command the import produces. Prints the median and the fastest run of each.
+# Goals: ductora-render at most 0.08 times hp2xx -m png's time (medians); at most 16 bytes of
+# memory for every command the import produces. Prints the median and the fastest run of each.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,10 +26,13 @@ printf 'IN;SP1;PU0,0;PD10,10;\r\n' > "$work/small.hpgl"
 commands=$("$import" "$file" | awk '/^ok/ {print $3}')
 echo "input: $(stat -c %s "$file") bytes, $pairs pairs, $commands machine commands"
 
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 hyperfine -N -w 3 -r 30 --export-json "$work/time.json" \
   "$render --hpgl --info $file" \
   "$import $file" \
   "hp2xx -q -m png -f $work/hp2xx.png $file"
+
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 base=$(peak "$import" "$work/small.hpgl")
 full=$(peak "$import" "$file")
@@ -45,7 +48,7 @@ for name, r in (("ductora-render", render), ("hpgl_import", alone), ("hp2xx", th
 ratio = render["median"] / theirs["median"]
 print(f"ductora-render / hp2xx = {ratio:.3f} x (medians), "
       f"{render['min'] / theirs['min']:.3f} x (fastest runs)"
-      f"  (goal at most 0.10 x: {verdict(ratio <= 0.10)})")
+      f"  (goal at most 0.08 x: {verdict(ratio <= 0.08)})")
 per = (full - base) * 1024 / n
 print(f"memory: {base} KB small, {full} KB full = {per:.1f} bytes a command"
       f"  (goal at most 16: {verdict(per <= 16)})")

@@ -1,9 +1,7 @@
 #include "drawing/Loader.h"
 
 #include "drawing/DrawingRun.h"
-#include "drawing/PlotReader.h"
 #include "drawing/ReadingChoice.h"
-#include "hpgl/HpglImport.h"
 #include "machine/Machine.h"
 
 #include <QDir>
@@ -118,35 +116,11 @@ QString describeUnrecognised(const LoadReport& report)
     return text;
 }
 
-float drawingFitScale(DrawingReading reading, std::int32_t maxX, std::int32_t maxY,
-                      std::int32_t boardWidth, std::int32_t boardHeight)
-{
-    if (reading == DrawingReading::Dialect)
-        return fitScale(maxX, maxY, boardWidth, boardHeight);
-    return fitScale(maxX, maxY, std::max(boardWidth - 1, 1), std::max(boardHeight - 1, 1));
-}
-
 bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions)
 {
     if (!machine.state().SheetChanged)
         return false;
     return !questions.confirmContinueAnyway();
-}
-
-bool readDrawing(const QString& path, const QString& title, std::int32_t boardWidth,
-                 std::int32_t boardHeight, DrawingDocument& out, QString* error,
-                 DrawingReading reading, const PenTable<Color>& penColors)
-{
-    HpglImportOptions hpgl;
-    hpgl.PenColors = penColors;
-    const bool read = reading == DrawingReading::Hpgl ? readHpglFile(path, out, error, hpgl)
-                                                      : readPlotFile(path, out, error);
-    if (!read)
-        return false;
-    out.DrawScale = drawingFitScale(reading, out.MaxX, out.MaxY, boardWidth, boardHeight);
-    out.DrawingTitle = title;
-    out.DrawingPath = path;
-    return true;
 }
 
 void LoadDrawing(Machine& machine, OperatorQuestions& questions, const QString& name)

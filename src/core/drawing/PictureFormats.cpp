@@ -1,10 +1,6 @@
 #include "drawing/PictureFormats.h"
 
-#include "drawing/BitmapWriter.h"
-
-#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace ductora {
 
@@ -74,21 +70,6 @@ QString picturePathFor(const QString& chosen, SaveFilter filter)
     if (QFileInfo(chosen).fileName().isEmpty())
         return {};
     return formatOfName(chosen) ? chosen : chosen + extensionFor(filter);
-}
-
-bool writePicture(const QImage& image, const QString& path, QString* error)
-{
-    if (formatOfName(path) != PictureFormat::Png)
-        return writeBitmap(image, path, error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        if (error) {
-            *error = QStringLiteral("The image \"%1\" cannot be written: %2.")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
-        }
-        return false;
-    }
-    return true;
 }
 
 } // namespace ductora

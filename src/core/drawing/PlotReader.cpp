@@ -1,5 +1,6 @@
 #include "drawing/PlotReader.h"
 
+#include "common/CommandRoom.h"
 #include "common/Rounding.h"
 #include "common/TextValue.h"
 
@@ -205,7 +206,7 @@ std::size_t countCommands(std::string_view bytes)
 void readPlotText(std::string_view text, DrawingDocument& out)
 {
     PlotDecoder decoder(out);
-    out.Commands.reserve(countCommands(text));
+    reserveCommandRoom(out.Commands, likelyCommandCount(std::int64_t(text.size())));
     decoder.feed(text);
     decoder.finish();
 }
@@ -237,16 +238,9 @@ bool readPlotFile(const QString& path, DrawingDocument& out, QString* error)
         }
     };
     PlotDecoder decoder(out);
-
-    // First pass: count the commands, so the list is allocated once and exactly. A pipe
-    // cannot be read twice; its list grows as it comes.
-    if (!file.isSequential()) {
-        std::size_t count = 0;
-        if (!eachBlock([&](std::string_view bytes) { count += countCommands(bytes); }) ||
-            !file.seek(0))
-            return fail(file.errorString());
-        out.Commands.reserve(count);
-    }
+    // One pass: the room for the commands is set aside from the file's size (nothing is known
+    // of a pipe's), and the list grows beyond it only for a file of unusually short commands.
+    reserveCommandRoom(out.Commands, likelyCommandCount(file.isSequential() ? 0 : file.size()));
     if (!eachBlock([&](std::string_view bytes) { decoder.feed(bytes); }))
         return fail(file.errorString());
     decoder.finish();

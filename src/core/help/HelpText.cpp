@@ -30,7 +30,7 @@ const std::vector<OptionHelp>& options()
         {P::Render, s("dialect"), {}, s("Read the file as the machine's own plot file. Without --hpgl or --dialect the file's content decides, as in the window: HP-GL that the machine's files cannot hold is read as HP-GL, a program or a picture is refused.")},
         {P::Render, s("info"), {}, s("Print the drawing's size, scale, pens and the commands not understood as JSON; with -o also the motion steps, pen exchanges, the plot time at the machine's pace and the plot report (per pen: ink and travel lengths, lifts, exchanges, share of the time).")},
         {P::Render, s("commands"), {}, s("Print the command list as read, one JSON object a line.")},
-        {P::Render, s("o"), s("OUT"), s("Write the final sheet, the paper alone as Save writes it: a 24-bit BMP file, or PNG when OUT ends in .png.")},
+        {P::Render, s("o"), s("OUT"), s("Write the final sheet, the paper alone as Save writes it, in the format OUT's extension names: .png or .bmp (a 24-bit BMP file); any other name is refused.")},
         {P::Render, s("sprites"), {}, s("With -o, the sheet as the window shows it: the carriage bar and the pen holder over the paper where the run left them. Of --sprites and --no-sprites the later counts.")},
         {P::Render, s("no-sprites"), {}, s("With -o, the paper alone (the default).")},
         {P::Render, s("scale"), s("S"), s("Plot at scale S (a plain decimal number above 0) instead of the fit to the sheet.")},

@@ -1,5 +1,6 @@
 #include "hpgl/HpglPlotter.h"
 
+#include "common/CommandRoom.h"
 #include "common/Rounding.h"
 #include "hpgl/HpglImport.h"
 
@@ -7,31 +8,11 @@
 #include <cmath>
 #include <new>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 namespace ductora {
 namespace {
 
 const HpglRect WholeRange{-HpglPlotter::HardLimit, -HpglPlotter::HardLimit, HpglPlotter::HardLimit,
                           HpglPlotter::HardLimit};
-
-// Commands fill the list's room page by page: in large pages a big drawing takes a few
-// faults instead of thousands.
-void adviseLargePages(void* data, std::size_t bytes)
-{
-#ifdef __linux__
-    constexpr std::uintptr_t Large = std::uintptr_t(2) << 20;
-    const auto from = (reinterpret_cast<std::uintptr_t>(data) + Large - 1) & ~(Large - 1);
-    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Large - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
 
 } // namespace
 
@@ -168,13 +149,8 @@ void HpglPlotter::expectBytes(std::int64_t bytes)
 {
     // A pair takes four bytes at the least ("1,2,"); more than that is from arcs, fills and
     // labels, and the list then grows as it must.
-    const std::int64_t likely = std::min(maxCommands_, bytes / 4 + 64);
-    try {
-        commands_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(likely, 0)));
-        adviseLargePages(commands_.data(), commands_.capacity() * sizeof(PlotCommand));
-    } catch (const std::bad_alloc&) {
-        // No room set aside: the list grows as it goes.
-    }
+    reserveCommandRoom(commands_,
+                       std::min(static_cast<std::size_t>(maxCommands_), likelyCommandCount(bytes)));
 }
 
 void HpglPlotter::pageBreak()

@@ -115,6 +115,10 @@ void Machine::Move2XY(std::int32_t TargetX, std::int32_t TargetY)
         return;
 
     const MachineTimeline::Action paced(timeline_);
+    if (!host_.watchesSteps()) {
+        moveUnwatched(*plan);
+        return;
+    }
     const int delay = s.StepDelay;
     for (std::int32_t k = 1; k <= plan->steps; ++k) {
         const bool advancing = advancePen(s, *plan, k);
@@ -150,8 +154,13 @@ void Machine::publishFrame(const QRect& paperChanged, bool spritesShown)
     frame_.spriteTop = s.SpriteTop;
     frame_.barRect = s.BarRect;
     frame_.holderRect = s.HolderRect;
-    frame_.bar = pictures_.bar;
-    frame_.holder = pictures_.image(holderOnSheet_);
+    // Shared pictures, set again only when they changed: a frame a step is a frame a
+    // million times for a large drawing.
+    if (frame_.bar.cacheKey() != pictures_.bar.cacheKey())
+        frame_.bar = pictures_.bar;
+    const QImage& holder = pictures_.image(holderOnSheet_);
+    if (frame_.holder.cacheKey() != holder.cacheKey())
+        frame_.holder = holder;
     frame_.holderPicture = holderOnSheet_;
     frame_.paperChanged = paperChanged;
     host_.showFrame(frame_, sheet_.image());

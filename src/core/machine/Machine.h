@@ -30,6 +30,8 @@ struct BoardLayout {
 
 // The simulated plotter: its state, the sheet, the two sprites (carriage bar and pen holder)
 // and the operations that move and change pens. It reaches the window only through its host.
+struct MovePlan;
+
 class Machine {
 public:
     Machine(MachineHost& host, Settings& settings, DrawingDocument& drawing,
@@ -83,6 +85,9 @@ public:
 
 private:
     void motionStep(std::int32_t L, std::int32_t T);
+    // The steps of a move with nobody watching them: ink and counters as motionStep leaves
+    // them, the sprites placed and the host shown once, at the end.
+    void moveUnwatched(const MovePlan& plan);
     // Tells the host what changed; a cleared paper hides the sprites until the next step.
     void publishFrame(const QRect& paperChanged, bool spritesShown);
     void setHolder(PictureRef picture);

@@ -28,6 +28,10 @@ public:
     // holds only ink and keeps these pixels until the next call, so a host that shows it
     // elsewhere copies frame.paperChanged out of it here.
     virtual void showFrame(const SheetFrame& frame, const QImage& paper) = 0;
+    // False for a host that shows nobody the steps of a move (the headless renderer): the
+    // machine then draws a whole move at once and shows the host only where it ended, with
+    // the same ink, step count and time as step by step.
+    virtual bool watchesSteps() const { return true; }
 
     // Let pending events run once.
     virtual void yieldOnce() = 0;

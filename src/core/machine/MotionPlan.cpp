@@ -35,25 +35,15 @@ std::optional<MovePlan> planMove(const MachineState& s, const Settings& settings
     MovePlan plan;
     plan.ux = static_cast<float>(double(dx) / g);
     plan.uy = static_cast<float>(double(dy) / g);
-    plan.steps = g / h + (g % h != 0 ? 1 : 0);
-    plan.stride = g % h == 0 ? static_cast<float>(h) : static_cast<float>(double(g) / plan.steps);
+    if (h == 1) { // most moves of a large drawing: no division needed
+        plan.steps = g;
+        plan.stride = 1.0f;
+    } else {
+        plan.steps = g / h + (g % h != 0 ? 1 : 0);
+        plan.stride =
+            g % h == 0 ? static_cast<float>(h) : static_cast<float>(double(g) / plan.steps);
+    }
     return plan;
-}
-
-bool advancePen(MachineState& s, const MovePlan& plan, std::int32_t k)
-{
-    const float fromX = s.PenX, fromY = s.PenY;
-    s.PenX = static_cast<float>(double(s.PenX) + double(plan.stride) * plan.ux);
-    s.PenY = static_cast<float>(double(s.PenY) + double(plan.stride) * plan.uy);
-    if (s.PenX > s.BoardWidth)
-        s.PenX = static_cast<float>(s.BoardWidth);
-    if (s.PenY >= s.BoardHeight - 1)
-        s.PenY = static_cast<float>(s.BoardHeight - 1);
-    if (s.PenX < 0)
-        s.PenX = 0;
-    if (s.PenY < 0)
-        s.PenY = 0;
-    return !(s.PenX == fromX && s.PenY == fromY && plan.steps - k > s.BoardWidth);
 }
 
 } // namespace ductora

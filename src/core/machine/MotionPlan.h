@@ -35,6 +35,21 @@ std::optional<MovePlan> planMove(const MachineState& s, const Settings& settings
 // left the pen where it was (held at the sheet's edge, or too small to register) means every
 // later step does the same, and a target far off the sheet would otherwise keep the machine
 // standing still for hours; it waits no longer than a move across the sheet.
-bool advancePen(MachineState& s, const MovePlan& plan, std::int32_t k);
+// Inline: every motion step of the window and of the renderer takes it.
+inline bool advancePen(MachineState& s, const MovePlan& plan, std::int32_t k)
+{
+    const float fromX = s.PenX, fromY = s.PenY;
+    s.PenX = static_cast<float>(double(s.PenX) + double(plan.stride) * plan.ux);
+    s.PenY = static_cast<float>(double(s.PenY) + double(plan.stride) * plan.uy);
+    if (s.PenX > s.BoardWidth)
+        s.PenX = static_cast<float>(s.BoardWidth);
+    if (s.PenY >= s.BoardHeight - 1)
+        s.PenY = static_cast<float>(s.BoardHeight - 1);
+    if (s.PenX < 0)
+        s.PenX = 0;
+    if (s.PenY < 0)
+        s.PenY = 0;
+    return !(s.PenX == fromX && s.PenY == fromY && plan.steps - k > s.BoardWidth);
+}
 
 } // namespace ductora

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "common/Rounding.h"
 
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace ductora {
 
@@ -34,10 +38,88 @@ public:
     // `to` becomes the current point. Returns the sheet pixels it may have changed.
     QRect lineTo(QPointF to, Color ink);
 
+    // The sheet's pixels for drawing many lines at once (a move nobody watches): valid until
+    // the image is next replaced or resized.
+    struct Pixels {
+        uchar* bits = nullptr;
+        qsizetype stride = 0;
+        int width = 0;
+        int height = 0;
+    };
+    Pixels pixels();
+
+    struct LineEnds {
+        int startX, startY, endX, endY;
+    };
+    // The line of lineTo from `from` to `to` in `colour`, its rounded ends in `ends`; false
+    // when it lies too far off the sheet to be drawn (then nothing is drawn).
+    static bool drawLine(const Pixels& sheet, QPointF from, QPointF to, QRgb colour, LineEnds& ends)
+    {
+        if (!pixelOf(from, ends.startX, ends.startY) || !pixelOf(to, ends.endX, ends.endY))
+            return false;
+        drawPixels(sheet, ends, colour);
+        return true;
+    }
+    // The two halves of drawLine, for a caller that goes on from the end of its last line:
+    // the pixel a point rounds to, false when the point is too far off the sheet for a line;
+    // and the line between two such pixels.
+    static inline bool pixelOf(QPointF p, int& x, int& y);
+    static inline void drawPixels(const Pixels& sheet, const LineEnds& ends, QRgb colour);
+
 private:
     QImage image_;
     Color background_ = DefaultPaperColor;
     QPointF current_;
 };
+
+inline bool Sheet::pixelOf(QPointF p, int& x, int& y)
+{
+    // Segments come from clamped pen positions; anything this far off the sheet is not a line
+    // the machine could draw, so it only moves the drawing point.
+    constexpr double FarOff = 65536.0;
+    if (!(std::abs(p.x()) <= FarOff && std::abs(p.y()) <= FarOff)) // NaN included
+        return false;
+    // Within FarOff, the one-addition rounding is exact.
+    x = roundSmallToInt32(p.x());
+    y = roundSmallToInt32(p.y());
+    return true;
+}
+
+inline void Sheet::drawPixels(const Pixels& sheet, const LineEnds& ends, QRgb colour)
+{
+    const int x1 = ends.endX;
+    const int y1 = ends.endY;
+    int x0 = ends.startX;
+    int y0 = ends.startY;
+    const int w = sheet.width;
+    const int h = sheet.height;
+    // A row pointer for each row the line enters.
+    QRgb* row =
+        y0 >= 0 && y0 < h ? reinterpret_cast<QRgb*>(sheet.bits + y0 * sheet.stride) : nullptr;
+
+    // Bresenham, both end pixels painted; a pixel off the sheet is skipped.
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        if (row && x0 >= 0 && x0 < w)
+            row[x0] = colour;
+        if (x0 == x1 && y0 == y1)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+            row = y0 >= 0 && y0 < h ? reinterpret_cast<QRgb*>(sheet.bits + y0 * sheet.stride)
+                                    : nullptr;
+        }
+    }
+}
 
 } // namespace ductora

@@ -1,15 +1,15 @@
+// The renderer's picture module: --export, the drawing as vectors.
 #include "ExportRun.h"
 
 #include "export/DrawingExport.h"
 
-namespace ductora {
+#include <type_traits>
 
-bool writeExport(const ExportRequest& request, const DrawingDocument& drawing,
-                 const Settings& settings, QSize sheet, QString* error)
+using namespace ductora;
+
+extern "C" Q_DECL_EXPORT bool ductoraWriteExport_1(const ExportRunRequest& run, QString* error)
 {
-    if (request.path.isEmpty())
-        return true;
-    return exportDrawing(drawing, settings, sheet, request.path, error, request.size);
+    static_assert(std::is_same_v<decltype(ductoraWriteExport_1), ExportRunEntry>);
+    return exportDrawing(run.drawing, run.settings, run.sheet, run.request.path, error,
+                         run.request.size);
 }
-
-} // namespace ductora

@@ -1,9 +1,12 @@
+// The renderer's plotter module: the machine behind a plotter's line.
 #include "Listen.h"
 
 #include "help/HelpText.h"
 
 #include "JsonText.h"
 #include "RenderHost.h"
+#include "SheetPicture.h"
+#include "SheetRun.h"
 #include "common/Settings.h"
 #include "drawing/PlotterRun.h"
 #include "lines/LinePump.h"
@@ -17,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 namespace ductora {
 namespace {
@@ -78,26 +82,7 @@ std::string report(const PlotterDevice& device, const PlotterRun& run, std::int6
     return out;
 }
 
-} // namespace
-
-QList<QCommandLineOption> plotterOnlyOptions()
-{
-    QList<QCommandLineOption> list;
-    for (const char* name : {"listen", "line-settings", "baud-paced", "idle", "record", "paper"})
-        list += help::option(help::Program::Render, QString::fromLatin1(name));
-    return list;
-}
-
-bool wantsPlotter(const QStringList& args)
-{
-    for (const QString& a : args)
-        if (a == QLatin1String("--listen") || a.startsWith(QLatin1String("--listen=")) ||
-            a == QLatin1String("--paper") || a.startsWith(QLatin1String("--paper=")))
-            return true;
-    return false;
-}
-
-int runPlotter(const QStringList& args, const BoardLayout& layout, const SheetWriter& writeSheet)
+int runPlotter(const QStringList& args)
 {
     QCommandLineParser parser;
     const auto declared = [](const char* name) {
@@ -139,6 +124,13 @@ int runPlotter(const QStringList& args, const BoardLayout& layout, const SheetWr
             return fail(error, 2);
         settings = *s;
     }
+    // Each sheet is written in the format its name announces, as -o of a drawing is.
+    const QString out = parser.value(output);
+    const std::optional<PictureFormat> format = pictureFormatFor(out);
+    if (!out.isEmpty() && !format)
+        return fail(QStringLiteral("-o writes a picture whose name ends in %1, not \"%2\"")
+                        .arg(knownPictureExtensions(), out),
+                    2);
     const bool listening = parser.isSet(listen);
     const QStringList files = parser.positionalArguments();
     if (listening && !files.isEmpty())
@@ -205,14 +197,13 @@ int runPlotter(const QStringList& args, const BoardLayout& layout, const SheetWr
     Machine machine(host, machineSettings, drawing,
                     MachinePictures::fromResources().withPenColors(machineSettings.PenColors),
                     ProgramFolders::forProgram(QCoreApplication::applicationDirPath()));
-    machine.setupGeometry(layout);
+    machine.setupGeometry(WindowLayout);
     machine.ResetMachine();
 
-    const QString out = parser.value(output);
     bool written = true;
     PlotterRun run(machine, device, page, waitForBytes, [&](const QImage& sheet) {
         if (!out.isEmpty() && written)
-            written = writeSheet(sheet, sheetPath(out, run.sheets()), &error);
+            written = writeSheetPicture(sheet, sheetPath(out, run.sheets()), *format, &error);
     });
     const std::int64_t start = host.sleptMicros();
     run.run();
@@ -226,4 +217,11 @@ int runPlotter(const QStringList& args, const BoardLayout& layout, const SheetWr
     return std::ferror(stdout) ? 1 : 0;
 }
 
+} // namespace
 } // namespace ductora
+
+extern "C" Q_DECL_EXPORT int ductoraRunPlotter_1(const QStringList& args)
+{
+    static_assert(std::is_same_v<decltype(ductoraRunPlotter_1), ductora::PlotterRunEntry>);
+    return ductora::runPlotter(args);
+}

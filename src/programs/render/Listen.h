@@ -1,26 +1,14 @@
 #pragma once
 
-#include "machine/Machine.h"
-
-#include <QCommandLineOption>
-#include <QImage>
-#include <QList>
 #include <QStringList>
-
-#include <functional>
 
 namespace ductora {
 
-// The renderer as a virtual plotter: --listen LINE takes a job from a line as a plotter of the
-// 7475A kind would, --paper NAME plots a file on the same fixed page. True when the arguments
-// ask for either.
-// The options only a plotter on a line (or a file on a plotter's page) takes, as the main
-// parser lists them in --help.
-QList<QCommandLineOption> plotterOnlyOptions();
-bool wantsPlotter(const QStringList& args);
-// Writes a sheet to a file, or false with a message.
-using SheetWriter = std::function<bool(const QImage&, const QString&, QString*)>;
-// Runs it; the exit code (0 done, 1 a failure, 2 bad arguments).
-int runPlotter(const QStringList& args, const BoardLayout& layout, const SheetWriter& writeSheet);
+// The renderer's plotter module: a plotter of the 7475A kind on a line (--listen LINE), or a
+// file plotted on the same fixed page (--hpgl --paper NAME). It runs the machine behind the
+// plotter's buffer and writes a sheet a page. Its entry point takes the whole command line and
+// gives the exit code (0 done, 1 a failure, 2 bad arguments).
+#define DUCTORA_PLOTTER_RUN_ENTRY "ductoraRunPlotter_1"
+using PlotterRunEntry = int(const QStringList& args);
 
 } // namespace ductora

@@ -19,6 +19,8 @@ public:
     void showCarousel(int) override {}
     void showPenButton(int) override {}
     void showFrame(const SheetFrame&, const QImage&) override {}
+    // Paced, the run keeps its time step by step; otherwise nobody sees the steps.
+    bool watchesSteps() const override { return paced_; }
     void yieldOnce() override {}
     bool isShuttingDown() const override { return false; }
     std::int64_t clockMicros() override { return time_.micros(); }

@@ -1,22 +1,19 @@
 // ductora-render: reads a plot file as the window does (by what the file holds, unless --hpgl or
 // --dialect names the reading) and, without a display, runs it on the same machine the window
-// drives, writing the final sheet as a BMP or PNG.
+// drives, writing the final sheet as a BMP or PNG. Whatever runs the machine or makes a picture
+// is in the modules RenderModules loads; what this file calls itself needs Qt Core alone.
 
 #include "ExportOptions.h"
-#include "ExportRun.h"
 #include "JsonText.h"
-#include "Listen.h"
-#include "RenderHost.h"
+#include "PictureFormat.h"
+#include "PlotterOptions.h"
+#include "RenderModules.h"
 #include "ReportJson.h"
 #include "common/Rounding.h"
 #include "common/Settings.h"
-#include "drawing/BitmapWriter.h"
-#include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "help/HelpText.h"
 #include "drawing/ReadingChoice.h"
-#include "machine/Machine.h"
-#include "settings/ProgramFolders.h"
 #include "settings/SettingsFile.h"
 
 #include <QCommandLineParser>
@@ -24,7 +21,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
@@ -36,9 +32,6 @@ using namespace ductora;
 namespace {
 
 using help::Program;
-
-// The window's layout: the sheet's inner size and where the carousel stands.
-const BoardLayout WindowLayout{792, 559, 16, 514, 66};
 
 struct Options {
     bool hpgl = false;
@@ -100,7 +93,8 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     const QCommandLineOption paced(QStringLiteral("paced"));
     const QStringList switches = {QStringLiteral("fast"), QStringLiteral("no-fast"),
                                   QStringLiteral("jump"), QStringLiteral("no-jump")};
-    QList<QCommandLineOption> all = {hpgl, dialect, sprites, noSprites, info, commands, output, scale, settings, paced};
+    QList<QCommandLineOption> all = {hpgl,   dialect,  sprites, noSprites, info,
+                                     commands, output, scale,   settings,  paced};
     all += plotterOnlyOptions();
     for (const QString& name : switches)
         all += QCommandLineOption(name);
@@ -132,6 +126,9 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
         o.output = parser.values(output).constLast();
         if (o.output.isEmpty())
             return QStringLiteral("-o needs a file name");
+        if (!pictureFormatFor(o.output))
+            return QStringLiteral("-o writes a picture whose name ends in %1, not \"%2\"")
+                .arg(knownPictureExtensions(), o.output);
     }
     if (parser.isSet(scale)) {
         const QString text = parser.values(scale).constLast();
@@ -189,19 +186,6 @@ void printCommands(const DrawingDocument& d)
     writeOut(out);
 }
 
-bool writeSheet(const QImage& sheet, const QString& path, QString* error)
-{
-    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        return writeBitmap(sheet, path, error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, "PNG") || !file.commit()) {
-        *error = QStringLiteral("The image \"%1\" cannot be written: %2.")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
-}
-
 // What the reader skipped: how many commands, and where the first ones stand.
 void appendReport(std::string& out, const LoadReport& report)
 {
@@ -219,13 +203,6 @@ void appendReport(std::string& out, const LoadReport& report)
     out += ']';
 }
 
-struct RunReport {
-    std::uint64_t steps = 0;
-    std::uint64_t exchanges = 0;
-    std::int64_t plotMs = 0;
-    PlotReport plot;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -233,7 +210,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (wantsPlotter(args))
-        return runPlotter(args, WindowLayout, writeSheet);
+        return runPlotter(args);
     Options o;
     if (const std::optional<QString> error = parseArguments(args, o))
         return usageError(*error);
@@ -274,7 +251,7 @@ int main(int argc, char** argv)
 
     if (o.commands)
         printCommands(loaded);
-    if (!writeExport(o.exportRequest, loaded, settings, QSize(boardWidth, boardHeight), &error))
+    if (!writeExport({o.exportRequest, loaded, settings, QSize(boardWidth, boardHeight)}, &error))
         return failure(error);
 
     // Reported before the run scales the list in place.
@@ -285,28 +262,13 @@ int main(int argc, char** argv)
     const PenTable<bool> pensUsed = loaded.PensUsed;
     const LoadReport loadReport = loaded.Report;
 
-    std::optional<RunReport> report;
+    std::optional<SheetRunResult> report;
     if (!o.output.isEmpty()) {
-        // As the window is after start-up: geometry, reset, no pen; then the load.
-        RenderHost host(o.paced);
-        DrawingDocument drawing;
-        // The window shows every pen in its colour of the moment, the holder included.
-        Machine machine(host, settings, drawing,
-                        MachinePictures::fromResources().withPenColors(settings.PenColors),
-                        ProgramFolders::forProgram(QCoreApplication::applicationDirPath()));
-        machine.setupGeometry(WindowLayout);
-        machine.ResetMachine();
-        machine.drawing() = std::move(loaded);
-        const PlotReport plot = plotReport(machine.drawing().Commands, scale,
-                                           machine.drawing().Reading, machine.state(), settings);
-        const std::int64_t start = host.sleptMicros();
-        DrawIt(machine);
-        report = RunReport{machine.motionSteps(), machine.exchanges(),
-                           (host.sleptMicros() - start) / 1000, plot};
-        const QImage& paper = machine.sheet().image();
-        if (!writeSheet(o.sprites ? composedFrame(paper, machine.shownFrame()) : paper, o.output,
-                        &error))
-            return failure(error);
+        SheetRunRequest run{settings, std::move(loaded),          o.paced, o.sprites, o.info,
+                            o.output, *pictureFormatFor(o.output)};
+        report = runOnSheet(run);
+        if (!report->ok)
+            return failure(report->error);
     }
 
     if (o.info) {
@@ -329,8 +291,11 @@ int main(int argc, char** argv)
         if (report) {
             out += ",\"steps\":" + std::to_string(report->steps) +
                    ",\"exchanges\":" + std::to_string(report->exchanges) +
-                   ",\"plotMs\":" + std::to_string(report->plotMs) + ",\"report\":";
-            appendPlotReportJson(out, report->plot);
+                   ",\"plotMs\":" + std::to_string(report->plotMs);
+            if (report->plot) {
+                out += ",\"report\":";
+                appendPlotReportJson(out, *report->plot);
+            }
         }
         out += "}\n";
         writeOut(out);

@@ -3,6 +3,7 @@
 #include "ScriptedQuestions.h"
 #include "TempFolder.h"
 #include "TestPictures.h"
+#include "common/CommandRoom.h"
 #include "drawing/BitmapWriter.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
@@ -309,7 +310,8 @@ void DrawingTest::readsLargeFilesInBlocks()
     const DrawingDocument fromText = readText(text);
     QVERIFY(fromFile.Commands == fromText.Commands);
     QCOMPARE(fromFile.commandCount(), text.count(';'));
-    QCOMPARE(fromFile.Commands.capacity(), fromFile.Commands.size()); // allocated exactly once
+    // Read in one pass into the room set aside from the file's size: the list never moved.
+    QCOMPARE(fromFile.Commands.capacity(), likelyCommandCount(text.size()));
     QCOMPARE(fromFile.Commands[fromFile.Commands.size() - 2], (PlotCommand{"PA", 1234.f, 56.f}));
     QCOMPARE(fromFile.MaxX, 1234);
     QCOMPARE(pensText(fromFile.PensUsed), QString("4"));

@@ -83,6 +83,21 @@ EXPECTED_SETTINGS=$work/expected.ini \
 "$build/bin/ductora-render" -o "$work/built.png" "$build/bin/Drawings/House.plt"
 cmp -s "$work/installed.png" "$work/built.png" ||
     fail "the installed renderer's sheet differs from the built one's"
+# The vectors and a plotter's page come from the renderer's other parts, each found in the
+# installed modules folder.
+# (The SVG's title is its file's name: the same name in two folders.)
+mkdir -p "$work/installed" "$work/built"
+"$stage/usr/bin/ductora-render" --export "$work/installed/House.svg" \
+    "$stage/usr/share/ductora/Drawings/House.plt" || fail "installed ductora-render --export"
+"$build/bin/ductora-render" --export "$work/built/House.svg" "$build/bin/Drawings/House.plt"
+cmp -s "$work/installed/House.svg" "$work/built/House.svg" ||
+    fail "the installed renderer's --export differs from the built one's"
+hpgl=$here/../../corpus/hpgl/hp2xx-acad.hp
+"$stage/usr/bin/ductora-render" --hpgl --paper A4 -o "$work/installed-page.png" "$hpgl" ||
+    fail "installed ductora-render --paper"
+"$build/bin/ductora-render" --hpgl --paper A4 -o "$work/built-page.png" "$hpgl"
+cmp -s "$work/installed-page.png" "$work/built-page.png" ||
+    fail "the installed renderer's page differs from the built one's"
 "$stage/usr/bin/ductora" --version | grep -qx "ductora [0-9.]*" || fail "ductora --version"
 "$stage/usr/bin/ductora-render" --version | grep -qx "ductora-render [0-9.]*" ||
     fail "ductora-render --version"

@@ -80,6 +80,17 @@ for bad in "--listen tcp:0" "--listen $work/x --paper B5" "--listen $work/x --li
     if "$render" $bad -o "$work/bad.png" 2>"$work/bad.err"; then fail "accepted: $bad"; fi
     [ -s "$work/bad.err" ] || fail "no message for: $bad"
 done
+# A sheet is written only in the format its name announces: any other name is refused before
+# a line is opened or a file read, and nothing is written under it.
+printf 'IN;PD100,100;' >"$work/page.hpgl"
+for bad in "--hpgl --paper A4 $work/page.hpgl" "--listen $work/jpg.link --idle 0"; do
+    status=0
+    # shellcheck disable=SC2086
+    "$render" $bad -o "$work/sheet.jpg" 2>"$work/bad.err" || status=$?
+    [ "$status" -eq 2 ] || fail "$bad -o sheet.jpg: status $status, not 2"
+    grep -q '\.png or \.bmp' "$work/bad.err" || fail "$bad -o sheet.jpg: no formats named"
+    [ ! -e "$work/sheet.jpg" ] && [ ! -e "$work/jpg.link" ] || fail "$bad -o sheet.jpg: wrote"
+done
 passed=$((passed + 1))
 
 echo "$passed passed, 0 failed"

@@ -6,7 +6,9 @@
 #include "machine/Machine.h"
 #include "settings/SettingsFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,9 +28,11 @@ struct Result {
     QByteArray err;
 };
 
-Result render(const QStringList& args)
+Result render(const QStringList& args, const QProcessEnvironment& environment = {})
 {
     QProcess p;
+    if (!environment.isEmpty())
+        p.setProcessEnvironment(environment);
     p.start(QStringLiteral(DUCTORA_RENDER), args);
     if (!p.waitForFinished(120000))
         return {};
@@ -94,7 +98,10 @@ private slots:
     void plotTimeModelAgrees_data();
     void plotTimeModelAgrees();
     void renderedLineIsExact();
-    void pngWhenAskedInAnyCase();
+    void pictureFollowsTheExtension_data();
+    void pictureFollowsTheExtension();
+    void unknownPictureNameIsRefused_data();
+    void unknownPictureNameIsRefused();
     void sameSheetAsTheWindow_data();
     void sameSheetAsTheWindow();
     void settingsFile();
@@ -107,6 +114,10 @@ private slots:
     void unreadableOrUnwritable();
     void badArguments_data();
     void badArguments();
+    void qtGuiOnlyForAPicture_data();
+    void qtGuiOnlyForAPicture();
+    void aMissingPartIsNamed_data();
+    void aMissingPartIsNamed();
 };
 
 void RenderTest::commandsAsRead()
@@ -271,16 +282,69 @@ void RenderTest::renderedLineIsExact()
     QCOMPARE(inked, 201 + 100);
 }
 
-void RenderTest::pngWhenAskedInAnyCase()
+// A PNG's colour type stands in byte 25: 3 for a palette, 2 for RGB, 6 for RGB with alpha.
+static int pngColourType(const QByteArray& file)
 {
+    return file.size() > 25 && file.startsWith("\x89PNG") ? int(uchar(file[25])) : -1;
+}
+
+void RenderTest::pictureFollowsTheExtension_data()
+{
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("name");
+    const QString test = QStringLiteral(DUCTORA_DRAWINGS "/TestDuctora.PLT");
+    QTest::newRow("test drawing, .png") << test << QStringList{} << "t.png";
+    QTest::newRow("test drawing, .PnG") << test << QStringList{} << "t.PnG";
+    QTest::newRow("test drawing, .BMP") << test << QStringList{} << "t.BMP";
+    // The sheet with the bar and the holder on it still has fewer than 256 colours.
+    QTest::newRow("with the sprites, .png") << test << QStringList{"--sprites"} << "t.png";
+    QTest::newRow("HP-GL, .png") << QStringLiteral(DUCTORA_HPGL_CORPUS "/gnuplot-bars.pcl")
+                                 << QStringList{"--hpgl"} << "g.png";
+}
+
+// Whatever the format, the picture holds exactly the sheet the window leaves.
+void RenderTest::pictureFollowsTheExtension()
+{
+    QFETCH(QString, drawing);
+    QFETCH(QStringList, options);
+    QFETCH(QString, name);
+    TempFolder folder;
+    const QString out = folder.file(name);
+    QCOMPARE(render(options + QStringList{"-o", out, drawing}).exitCode, 0);
+    const QByteArray bytes = folder.read(name);
+    if (name.endsWith(".png", Qt::CaseInsensitive)) {
+        QCOMPARE(pngColourType(bytes), 3);
+    } else {
+        QVERIFY(bytes.startsWith("BM"));
+    }
+    const QImage sheet =
+        windowSheet(drawing, Settings{}, std::nullopt,
+                    options.contains("--hpgl") ? DrawingReading::Hpgl : DrawingReading::Dialect,
+                    options.contains("--sprites"));
+    QVERIFY(!sheet.isNull());
+    QCOMPARE(QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32), sheet);
+}
+
+void RenderTest::unknownPictureNameIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("JPEG") << "x.jpg";
+    QTest::newRow("no extension") << "x";
+    QTest::newRow("png inside the name") << "x.png.txt";
+    QTest::newRow("longer extension") << "x.bmpx";
+    QTest::newRow("only the dot") << "x.";
+}
+
+void RenderTest::unknownPictureNameIsRefused()
+{
+    QFETCH(QString, name);
     TempFolder folder;
     const QString file = folder.write("l.plt", LShape);
-    QCOMPARE(render({"-o", folder.file("l.PnG"), file}).exitCode, 0);
-    QCOMPARE(render({"-o", folder.file("l.bmp"), file}).exitCode, 0);
-    QCOMPARE(folder.read("l.PnG").left(4), QByteArray("\x89PNG"));
-    const QImage png = QImage(folder.file("l.PnG")).convertToFormat(QImage::Format_RGB32);
-    const QImage bmp = QImage(folder.file("l.bmp")).convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(png, bmp);
+    const Result r = render({"-o", folder.file(name), file});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(".png or .bmp"), r.err.constData());
+    QVERIFY(!QFileInfo::exists(folder.file(name)));
 }
 
 void RenderTest::sameSheetAsTheWindow_data()
@@ -525,6 +589,83 @@ void RenderTest::badArguments()
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains("usage: ductora-render"), r.err.constData());
+}
+
+void RenderTest::qtGuiOnlyForAPicture_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("gui");
+    QTest::addColumn<bool>("network"); // Qt Network and Serial Port, for a plotter's line
+    QTest::newRow("--info") << QStringList{"--info", "FILE"} << false << false;
+    QTest::newRow("--commands") << QStringList{"--commands", "FILE"} << false << false;
+    QTest::newRow("--hpgl --info")
+        << QStringList{"--hpgl", "--info", DUCTORA_HPGL_CORPUS "/hp2xx-acad.hp"} << false << false;
+    QTest::newRow("--help") << QStringList{"--help"} << false << false;
+    QTest::newRow("--version") << QStringList{"--version"} << false << false;
+    QTest::newRow("a bad argument") << QStringList{"--colour", "FILE"} << false << false;
+    // The picture needs Gui, and shows that the loader's report would name it; the lines stay
+    // out of a picture of a file.
+    QTest::newRow("-o") << QStringList{"--info", "-o", "OUT", "FILE"} << true << false;
+    QTest::newRow("--export") << QStringList{"--export", "SVG", "FILE"} << true << false;
+    // A file on a plotter's page goes through the plotter's part, lines and all.
+    QTest::newRow("--hpgl --paper")
+        << QStringList{"--hpgl", "--paper", "A4", DUCTORA_HPGL_CORPUS "/hp2xx-acad.hp", "-o", "OUT"}
+        << true << true;
+}
+
+// The dynamic loader names every library it loads: Qt Gui (with its thirty libraries) is
+// loaded only when a picture is made, and the line libraries only for a plotter.
+void RenderTest::qtGuiOnlyForAPicture()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, gui);
+    QFETCH(bool, network);
+    TempFolder folder;
+    args.replaceInStrings(QRegularExpression("^FILE$"), folder.write("f.plt", LShape));
+    args.replaceInStrings(QRegularExpression("^OUT$"), folder.file("f.png"));
+    args.replaceInStrings(QRegularExpression("^SVG$"), folder.file("f.svg"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_DEBUG", "libs");
+    const Result r = render(args, environment);
+    QVERIFY2(r.err.contains("calling init"), "the loader's report is missing");
+    QCOMPARE(r.err.contains("libQt6Gui.so"), gui);
+    QCOMPARE(r.err.contains("libQt6Network.so"), network);
+    QCOMPARE(r.err.contains("libQt6SerialPort.so"), network);
+    QCOMPARE(r.err.contains("libQt6Core.so"), true);
+    if (gui)
+        QVERIFY2(QFileInfo(args.at(args.indexOf(QRegularExpression(".*f\\.(png|svg)$")))).size() >
+                     0,
+                 "nothing was written");
+}
+
+void RenderTest::aMissingPartIsNamed_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("-o") << QStringList{"-o", "OUT", "FILE"};
+    QTest::newRow("--export") << QStringList{"--export", "OUT", "FILE"};
+    QTest::newRow("--hpgl --paper") << QStringList{"--hpgl", "--paper", "A4", "FILE", "-o", "OUT"};
+}
+
+// A copy of the program without its modules beside it fails with a message and writes nothing,
+// even when run from a folder where the modules' relative path leads to the real ones: they are
+// looked for from the program's own folder only.
+void RenderTest::aMissingPartIsNamed()
+{
+    QFETCH(QStringList, args);
+    TempFolder folder;
+    QVERIFY(QDir(folder.path()).mkpath("bin"));
+    const QString copy = folder.file("bin/ductora-render");
+    QVERIFY(QFile::copy(DUCTORA_RENDER, copy));
+    args.replaceInStrings(QRegularExpression("^FILE$"), folder.write("f.hp", "IN;PD100,100;"));
+    args.replaceInStrings(QRegularExpression("^OUT$"), folder.file("f.png"));
+    QProcess p;
+    p.setWorkingDirectory(QFileInfo(DUCTORA_RENDER).absolutePath());
+    p.start(copy, args);
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray err = p.readAllStandardError();
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.contains("part of ductora-render cannot be loaded"), err.constData());
+    QVERIFY(!QFileInfo::exists(folder.file("f.png")));
 }
 
 QTEST_GUILESS_MAIN(RenderTest)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "PictureFormat.h"
+
+#include <QImage>
+#include <QString>
+
+namespace ductora {
+
+// The sheet as the PNG encoder is given it: 8 bits an index with the sheet's own colours as
+// the palette when it holds at most 256 colours (a plotted sheet nearly always does), 32-bit
+// RGB otherwise. Every pixel keeps its exact colour either way.
+QImage pngPictureOf(const QImage& sheet);
+
+// Writes the sheet to `path` in `format`, the whole file or nothing. False with a message
+// naming the file.
+bool writeSheetPicture(const QImage& sheet, const QString& path, PictureFormat format,
+                       QString* error);
+
+} // namespace ductora
