@@ -33,4 +33,14 @@ bool readDrawing(const QString& path, const QString& title, std::int32_t boardWi
     return true;
 }
 
+bool hasSomethingToPlot(const DrawingDocument& d)
+{
+    for (const PlotCommand& c : d.Commands) {
+        const bool coordinate = c.Mnemonic == "PA" || c.Mnemonic == "PU" || c.Mnemonic == "PD";
+        if (coordinate && c.Arg1 > -1.0f && c.Arg2 > -1.0f)
+            return true;
+    }
+    return false;
+}
+
 } // namespace ductora

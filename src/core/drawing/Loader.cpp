@@ -93,16 +93,6 @@ QString drawingTitleOf(const QString& path)
     return dot > 0 ? name.left(dot) : name;
 }
 
-bool hasSomethingToPlot(const DrawingDocument& d)
-{
-    for (const PlotCommand& c : d.Commands) {
-        const bool coordinate = c.Mnemonic == "PA" || c.Mnemonic == "PU" || c.Mnemonic == "PD";
-        if (coordinate && c.Arg1 > -1.0f && c.Arg2 > -1.0f)
-            return true;
-    }
-    return false;
-}
-
 QString describeUnrecognised(const LoadReport& report)
 {
     if (report.Unrecognised == 0)
