@@ -59,6 +59,13 @@ std::string colorToHexText(Color c);
 // Pens are numbered 1 to 8 wherever the machine talks about them.
 constexpr int PenCount = 8;
 
+// The carousel's place for a pen number above 8: (n mod 8) + 1, so 9 is pen 2 and 16 pen 1,
+// as the machine has always taken them. 0 to 8 and negative numbers stay as they are.
+constexpr int carouselPen(int pen)
+{
+    return pen > PenCount ? pen % PenCount + 1 : pen;
+}
+
 template <typename T> class PenTable {
 public:
     constexpr PenTable() = default;
@@ -72,8 +79,18 @@ private:
     std::array<T, PenCount> values_{};
 };
 
+// A colour in CIE L*a*b* (D65), where distances follow how different colours look.
+struct LabColor {
+    double L = 0, a = 0, b = 0;
+};
+LabColor toLab(Color c);
+// The CIE 1976 colour difference.
+double labDistance(Color x, Color y);
+// The pen whose colour looks nearest to c; of equally near pens the lowest.
+int nearestPen(Color c, const PenTable<Color>& pens);
+
 // Factory colours: black, red, yellow, green, cyan, blue, magenta, light grey.
-inline const PenTable<Color> DefaultPenColors{std::array<Color, PenCount>{
+inline constexpr PenTable<Color> DefaultPenColors{std::array<Color, PenCount>{
     0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, 0xC0C0C0}};
 constexpr Color DefaultPaperColor = 0xF0F0F0;
 

@@ -63,6 +63,8 @@ struct LoadReport {
     static constexpr std::size_t KeptCount = 5;
     std::int64_t Unrecognised = 0;
     std::vector<UnrecognisedCommand> FirstUnrecognised; // at most KeptCount, in file order
+    // Label characters drawn as a box for want of a glyph.
+    std::int64_t MissingCharacters = 0;
 
     void noteUnrecognised(std::int64_t offset, QString text)
     {
@@ -70,6 +72,16 @@ struct LoadReport {
         if (FirstUnrecognised.size() < KeptCount)
             FirstUnrecognised.push_back({offset, std::move(text)});
     }
+};
+
+// A colour an HP-GL file gave one of its pens (PC), and the pen of the carousel whose colour
+// is nearest to it, which draws in its place.
+struct PenColorRequest {
+    int FilePen = 0;
+    Color Requested = 0;
+    int Pen = 0;
+
+    bool operator==(const PenColorRequest&) const = default;
 };
 
 // The loaded drawing: what the loader produces and the drawing run consumes.
@@ -83,6 +95,8 @@ struct DrawingDocument {
     QString DrawingPath;
     DrawingReading Reading = DrawingReading::Dialect;
     LoadReport Report;
+    // The colours the file asked for, in the order its pens were first taken with them.
+    std::vector<PenColorRequest> PenColorRequests;
 
     int commandCount() const { return static_cast<int>(Commands.size()); }
 };

@@ -27,8 +27,9 @@ bool loadInto(Machine& machine, OperatorQuestions& questions, const QString& pat
     DrawingDocument fresh;
     QString error;
     questions.setBusyPointer(true);
-    const bool ok = readDrawing(path, title, machine.state().BoardWidth,
-                                machine.state().BoardHeight, fresh, &error, reading);
+    const bool ok =
+        readDrawing(path, title, machine.state().BoardWidth, machine.state().BoardHeight, fresh,
+                    &error, reading, machine.settings().PenColors);
     questions.setBusyPointer(false);
     if (!ok) {
         questions.reportError(QStringLiteral("Cannot open the drawing"), error);
@@ -129,9 +130,11 @@ bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions)
 
 bool readDrawing(const QString& path, const QString& title, std::int32_t boardWidth,
                  std::int32_t boardHeight, DrawingDocument& out, QString* error,
-                 DrawingReading reading)
+                 DrawingReading reading, const PenTable<Color>& penColors)
 {
-    const bool read = reading == DrawingReading::Hpgl ? readHpglFile(path, out, error)
+    HpglImportOptions hpgl;
+    hpgl.PenColors = penColors;
+    const bool read = reading == DrawingReading::Hpgl ? readHpglFile(path, out, error, hpgl)
                                                       : readPlotFile(path, out, error);
     if (!read)
         return false;

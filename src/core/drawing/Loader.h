@@ -20,10 +20,12 @@ bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions);
 // Reads the plot file at `path` into `out` (a fresh document) with the given reading and fits
 // it to the sheet: Commands, PensUsed, MaxX, MaxY, Reading, Report, DrawScale,
 // DrawingTitle = title, DrawingPath = path. False with a message naming the file when it
-// cannot be read (or, read as HP-GL, holds nothing to draw).
+// cannot be read (or, read as HP-GL, holds nothing to draw). The pen colours are the
+// carousel's: an HP-GL file's coloured pens are drawn by the nearest of them.
 bool readDrawing(const QString& path, const QString& title, std::int32_t boardWidth,
                  std::int32_t boardHeight, DrawingDocument& out, QString* error,
-                 DrawingReading reading = DrawingReading::Dialect);
+                 DrawingReading reading = DrawingReading::Dialect,
+                 const PenTable<Color>& penColors = DefaultPenColors);
 
 // The scale a drawing read with the given reading is fitted with. The dialect keeps its own
 // fit (fitScale), which maps MaxX onto BoardWidth, one past the sheet's last column; an

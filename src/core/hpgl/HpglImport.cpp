@@ -14,7 +14,8 @@ bool interpret(HpglLexer& lexer, std::int64_t bytes, DrawingDocument& out, QStri
 {
     out.Reading = DrawingReading::Hpgl;
     out.Report = LoadReport{};
-    HpglInterpreter interpreter(lexer, out.Report, options.MaxCommands, options.MaxWork);
+    HpglInterpreter interpreter(lexer, out.Report, options.MaxCommands, options.MaxWork,
+                                options.PenColors);
     interpreter.plotter().expectBytes(bytes);
     interpreter.run();
     HpglPlotter& plotter = interpreter.plotter();
@@ -22,6 +23,7 @@ bool interpret(HpglLexer& lexer, std::int64_t bytes, DrawingDocument& out, QStri
     const bool overworked = plotter.overworked();
     const bool drew = plotter.drewAnything();
     plotter.finish(out);
+    out.PenColorRequests = interpreter.penColorRequests();
     if (full) {
         out.Commands.clear();
         out.Commands.shrink_to_fit();

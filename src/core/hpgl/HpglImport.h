@@ -25,6 +25,8 @@ struct HpglImportOptions {
     // time a file takes even where nothing reaches paper (pen put away, all outside the
     // window).
     std::int64_t MaxWork = 400'000'000;
+    // The carousel's pens: a pen the file colours (PC) is drawn by the one nearest that colour.
+    PenTable<Color> PenColors = DefaultPenColors;
 };
 bool importHpgl(std::string_view bytes, DrawingDocument& out, QString* error,
                 const HpglImportOptions& options);

@@ -287,16 +287,6 @@ HpglLexer::Param HpglLexer::numberSlowly(double& value)
     return Param::Number;
 }
 
-bool HpglLexer::hasParameter()
-{
-    int c = peekByte();
-    while (isSeparator(c)) {
-        getByte();
-        c = peekByte();
-    }
-    return c >= 0 && c != ';' && c != Esc && !isHpglLetter(c);
-}
-
 void HpglLexer::skipRest()
 {
     for (;;) {

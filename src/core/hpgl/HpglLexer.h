@@ -69,8 +69,6 @@ public:
         }
         return numberSlowly(value);
     }
-    // Whether the command has another parameter, without consuming it.
-    bool hasParameter();
     // Skips the rest of the current command, quoted strings included.
     void skipRest();
 

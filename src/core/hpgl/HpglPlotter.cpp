@@ -44,7 +44,7 @@ void HpglPlotter::selectPen(int pen)
 {
     if (pen < 0)
         return;
-    pen_ = pen == 0 ? 0 : (pen - 1) % PenCount + 1;
+    pen_ = carouselPen(pen);
     phase_ = 0.0;
 }
 
@@ -181,7 +181,7 @@ void HpglPlotter::finish(DrawingDocument& out)
 {
     // The run leaves the pen where the drawing ends; lift it there.
     if (drewAnything_ && down_ && !full_)
-        record(Kind::PU, x_, y_);
+        commands_.push_back({"PU", float(x_), float(y_)}); // the room record() kept back
 
     // Every coordinate is whole and within 2^24 of the others, so floats hold them exactly
     // before and after the move.

@@ -26,7 +26,8 @@ struct HpglRect {
 // A dash pattern: the lengths of its elements as fractions of the whole pattern, pen down
 // first, then up, then down... A down element of length 0 is a dot.
 struct HpglDashPattern {
-    std::array<double, 8> elements{};
+    static constexpr int MostElements = 20; // what UL can give a line type
+    std::array<double, MostElements> elements{};
     int count = 0;
 };
 
@@ -45,7 +46,7 @@ public:
     HpglPlotter(std::int64_t maxCommands, std::int64_t maxWork);
 
     // Pen n; 0 puts the pen away, so that nothing is drawn until the next pen. Pens above the
-    // carousel's eight take its places in turn (9 is pen 1, 10 pen 2...).
+    // carousel's eight are brought into it as the machine brings them (carouselPen).
     void selectPen(int pen);
     int pen() const { return pen_; }
 
@@ -84,7 +85,6 @@ public:
             overworked_ = true;
         return !overworked_;
     }
-    std::int64_t commandCount() const { return std::int64_t(commands_.size()); }
     // Room for the commands a drawing of this many bytes is likely to need. Room that stays
     // unused costs address space, not memory: its pages are never touched.
     void expectBytes(std::int64_t bytes);

@@ -12,6 +12,7 @@ bool HpglPolygon::moveTo(HpglPoint p)
 {
     if (points.size() >= std::size_t(HpglLimits::MaxPolygonPoints))
         return false;
+    startNext = false;
     // A move right after a move only shifts where the outline starts.
     if (!starts.empty() && starts.back() == points.size() - 1) {
         points.back() = p;
@@ -20,10 +21,11 @@ bool HpglPolygon::moveTo(HpglPoint p)
     starts.push_back(points.size());
     closingDrawn.push_back(0);
     points.push_back(p);
+    penDown.push_back(0);
     return true;
 }
 
-bool HpglPolygon::lineTo(HpglPoint p)
+bool HpglPolygon::lineTo(HpglPoint p, bool down)
 {
     if (points.size() >= std::size_t(HpglLimits::MaxPolygonPoints))
         return false;
@@ -32,6 +34,7 @@ bool HpglPolygon::lineTo(HpglPoint p)
         closingDrawn.push_back(0);
     }
     points.push_back(p);
+    penDown.push_back(down ? 1 : 0);
     return true;
 }
 

@@ -188,8 +188,7 @@ void Machine::ChangePen(std::int32_t pen)
     MachineState& s = state_;
     if (pen == s.CurrentPen)
         return;
-    if (pen > PenCount)
-        pen = pen % PenCount + 1;
+    pen = carouselPen(pen);
     // No pen has a negative number; such a request leaves the machine as it is.
     if (pen < 0)
         return;

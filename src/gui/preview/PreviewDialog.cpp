@@ -4,6 +4,7 @@
 #include "common/TextValue.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
+#include "drawing/PenColorRequests.h"
 #include "drawing/PenSubstitution.h"
 #include "drawing/PlotReader.h"
 #include "drawing/PlotTime.h"
@@ -90,6 +91,8 @@ QPushButton* addButton(QWidget* parent, const char* name, const QString& text, i
     button->setToolTip(tip);
     return button;
 }
+
+const QString SwatchTip = QStringLiteral("Default pen color");
 
 QGroupBox* addFrame(QWidget* parent, const QString& title, int x, int y, int w, int h)
 {
@@ -189,7 +192,7 @@ void PreviewDialog::buildLayout()
         const int t = 18 + 22 * (n - 1);
         QLabel* swatch = addValueLabel(pens, "", 18, t, 19, 19, Qt::AlignCenter);
         swatch->setObjectName(QStringLiteral("lcpen%1").arg(n));
-        swatch->setToolTip(QStringLiteral("Default pen color"));
+        swatch->setToolTip(SwatchTip);
         addLabel(pens, QStringLiteral("#%1").arg(n), 46, t + 2, 20, 17)
             ->setObjectName(QStringLiteral("lblColName%1").arg(n));
         auto* box = new FaceButton(pens);
@@ -319,9 +322,17 @@ void PreviewDialog::showScale(float scale)
 
 void PreviewDialog::setUpPenRows()
 {
+    // What an HP-GL file's colours became: on the swatch of the pen that draws them.
+    const QStringList requests = describePenColorRequests(drawing_.PenColorRequests);
     for (int n = 1; n <= PenCount; ++n) {
         QPushButton* box = opPen_[static_cast<std::size_t>(n - 1)];
         QLabel* swatch = lcpen_[static_cast<std::size_t>(n - 1)];
+        QStringList mine;
+        for (std::size_t i = 0; i < drawing_.PenColorRequests.size(); ++i)
+            if (drawing_.PenColorRequests[i].Pen == n)
+                mine << requests[qsizetype(i)];
+        mine.prepend(SwatchTip);
+        swatch->setToolTip(mine.join(QLatin1Char('\n')));
         box->setChecked(false);
         if (drawing_.PensUsed[n]) {
             setFace(box, settings_.PenColors[n]);

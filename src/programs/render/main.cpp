@@ -256,7 +256,7 @@ int main(int argc, char** argv)
     const std::int32_t boardHeight = roundToInt32(WindowLayout.boardInnerHeight);
     const DrawingReading reading = o.hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect;
     if (!readDrawing(o.file, QFileInfo(o.file).completeBaseName(), boardWidth, boardHeight, loaded,
-                     &error, reading))
+                     &error, reading, settings.PenColors))
         return failure(error);
     if (o.scale)
         loaded.DrawScale = *o.scale;

@@ -3,6 +3,7 @@
 #include "common/DrawingDocument.h"
 #include "common/Rounding.h"
 #include "drawing/Loader.h"
+#include "drawing/PenColorRequests.h"
 #include "hpgl/HpglImport.h"
 
 #include <QTest>
@@ -72,6 +73,14 @@ private slots:
     void windowClips();
     void labelOrigins_data();
     void labelOrigins();
+    void penColors_data();
+    void penColors();
+    void labelCharacters_data();
+    void labelCharacters();
+    void accentedLetters_data();
+    void accentedLetters();
+    void labelSizes_data();
+    void labelSizes();
     void labelsMoveThePen_data();
     void labelsMoveThePen();
     void labelTerminators_data();
@@ -79,6 +88,8 @@ private slots:
     void absurdShapesAreBounded_data();
     void absurdShapesAreBounded();
     void tooManyCommandsStopsTheImport();
+    void theLimitKeepsRoomForTheLastPenUp_data();
+    void theLimitKeepsRoomForTheLastPenUp();
     void aRunsWorthOfCommandsIsTheLimit();
     void workThatReachesNoPaperIsBounded_data();
     void workThatReachesNoPaperIsBounded();
@@ -137,6 +148,17 @@ void HpglImportTest::reads_data()
     QTest::newRow("PE, binary fraction") << ("PE>" + encoded(1) + "<=" + encoded(200) +
                                              encoded(200) + encoded(100) + encoded(0) + ";")
                                          << "100,100-150,100";
+    // Flags with the eighth bit set, as 8-bit channels send them: pen up (<) and absolute (=).
+    QTest::newRow("PE, flags with the eighth bit")
+        << ("PE\xBC\xBD" + encoded(100) + encoded(100) + encoded(50) + encoded(0) + ";")
+        << "100,100-150,100";
+    QTest::newRow("the pen after RT: on its end point")
+        << QByteArray("PA2000,1000;PD;RT-1000,1000,-2000,0,90;PR0,-500;")
+        << "2000,1000-2000,1000 2000,1000-1000,2000 1000,2000-0,1000 0,1000-0,500";
+    QTest::newRow("the pen after AT with the pen up: moved, still up")
+        << QByteArray("PA2000,1000;PU;AT1000,2000,0,1000;PD0,0;") << "0,1000-0,0";
+    QTest::newRow("the pen after AT on a line: on its end point")
+        << QByteArray("PA0,0;PD;AT50,0,100,0;PR0,100;") << "0,0-100,0 100,0-100,100";
     QTest::newRow("PCL wrappers and a PCL part")
         << QByteArray("\x1b%-12345X@PJL ENTER LANGUAGE=HPGL2\r\n\x1b"
                       "E\x1b%0BPU0,0;PD100,0;\x1b%0APD900,900 \x1b*b3Wxyz\x1b%1BPD100,100;\x1b"
@@ -147,9 +169,10 @@ void HpglImportTest::reads_data()
     QTest::newRow("pens; SP0 puts the pen away")
         << QByteArray("SP1;PU0,0;PD100,0;SP0;PD100,100;SP2;PD0,100;")
         << "0,0-100,0 [2] 100,100-0,100";
-    QTest::newRow("pens above 8 go round the carousel")
-        << QByteArray("SP9;PU0,0;PD100,0;SP10;PD100,100;SP16;PD0,0;")
-        << "0,0-100,0 [2] 100,0-100,100 [8] 100,100-0,0";
+    // The machine's own rule for pens above 8: (n mod 8) + 1.
+    QTest::newRow("pens above 8 are brought into the carousel as the machine does")
+        << QByteArray("SP9;PU0,0;PD100,0;SP15;PD100,100;SP16;PD0,0;")
+        << "[2] 0,0-100,0 [8] 100,0-100,100 [1] 100,100-0,0";
     QTest::newRow("IN keeps the pen, resets the frame")
         << QByteArray("SP3;SC0,1,0,1;IN;PU0,0;PD10,0;") << "[3] 0,0-10,0";
     QTest::newRow("Bezier end points")
@@ -314,6 +337,11 @@ void HpglImportTest::outlines_data()
            "0,100-0,0";
     QTest::newRow("PM points do not draw")
         << QByteArray("PA0,0;PM0;PD100,0,100,100;PM2;") << QString();
+    QTest::newRow("after PM1 the next point starts the outline, even with the pen down")
+        << QByteArray("PA0,0;PM0;PD100,0,100,100;PM1;PD200,0,300,0,300,100;PM2;EP;")
+        << "0,0-100,0 100,0-100,100 100,100-0,0 200,0-300,0 300,0-300,100 300,100-200,0";
+    QTest::newRow("a corner reached with the pen up is not edged, the outline goes on")
+        << QByteArray("PA0,0;PM0;PU100,0;PD100,100;PM2;EP;") << "100,0-100,100 100,100-0,0";
 }
 
 void HpglImportTest::outlines()
@@ -346,6 +374,9 @@ void HpglImportTest::fills_data()
     QTest::newRow("wedge") << QByteArray("FT3,100,0;PA0,0;WG1000,0,90;") << 10 << 0.0 << 100.0;
     QTest::newRow("RA with two corners fills both")
         << QByteArray("FT3,100,0;PA0,0;RA1000,1000,1000,500;") << 15 << 0.0 << 100.0;
+    QTest::newRow("corners given with the pen up are filled")
+        << QByteArray("FT3,100,0;PA0,0;PM0;PU1000,0,1000,1000,0,1000;PM2;FP;") << 10 << 0.0
+        << 100.0;
 }
 
 void HpglImportTest::fills()
@@ -398,6 +429,30 @@ void HpglImportTest::linePatterns_data()
         << "0,0-400,0 0,100-200,100";
     QTest::newRow("a length left out keeps the last")
         << QByteArray("LT2,5,1;LT3;PU0,0;PD200,0;") << "0,0-140,0";
+    QTest::newRow("LT8, the last built-in type")
+        << QByteArray("LT8,10,1;PU0,0;PD400,0;") << "0,0-200,0 240,0-240,0 280,0-320,0 360,0-360,0";
+    QTest::newRow("a new pen starts the pattern again")
+        << QByteArray("LT2,10,1;PU0,0;PD300,0;SP1;PD600,0;") << "0,0-200,0 300,0-500,0";
+    // UL n, gaps: down, up, down... as shares of their sum.
+    QTest::newRow("UL gives LT8 plotutils' dashes")
+        << QByteArray("UL8,50,50;LT8,10,1;PU0,0;PD1000,0;") << "0,0-200,0 400,0-600,0 800,0-1000,0";
+    QTest::newRow("UL gaps are shares of their sum")
+        << QByteArray("UL3,1,3;LT3,10,1;PU0,0;PD800,0;") << "0,0-100,0 400,0-500,0";
+    QTest::newRow("UL with twenty gaps")
+        << QByteArray("UL1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,81;LT1,10,1;PU0,0;PD400,0;")
+        << "0,0-4,0 8,0-12,0 16,0-20,0 24,0-28,0 32,0-36,0 40,0-44,0 48,0-52,0 56,0-60,0 "
+           "64,0-68,0 72,0-76,0";
+    QTest::newRow("UL shapes the adaptive type too")
+        << QByteArray("UL2,25,75;LT-2,10,1;PU0,0;PD800,0;") << "0,0-100,0 400,0-500,0";
+    QTest::newRow("UL n; gives one type its pattern back")
+        << QByteArray("UL2,10,90;UL3,10,90;UL2;LT2,10,1;PU0,0;PD400,0;LT3;PU0,100;PD400,100;")
+        << "0,0-200,0 0,100-40,100";
+    QTest::newRow("UL; gives all of them back")
+        << QByteArray("UL2,10,90;UL3,10,90;UL;LT3,10,1;PU0,0;PD400,0;") << "0,0-280,0";
+    QTest::newRow("IN gives them back")
+        << QByteArray("UL2,10,90;IN;LT2,10,1;PU0,0;PD400,0;") << "0,0-200,0";
+    QTest::newRow("DF gives them back")
+        << QByteArray("UL2,10,90;DF;LT2,10,1;PU0,0;PD400,0;") << "0,0-200,0";
     QTest::newRow("labels are solid whatever the line type")
         << QByteArray("LT2,0.1,1;SI1,1;LB-\x03") << QString("solid");
 }
@@ -427,6 +482,11 @@ void HpglImportTest::windowClips_data()
     QTest::newRow("dashes keep their places across the edge")
         << QByteArray("IW0,0,1000,100;LT2,10,1;PA-400,50;PD1400,50;")
         << "0,50-200,50 400,50-600,50 800,50-1000,50";
+    QTest::newRow("corners in either order")
+        << QByteArray("IW100,100,0,0;PA-50,50;PD150,50;") << "0,50-100,50";
+    QTest::newRow("a line wholly outside moves the pattern on")
+        << QByteArray("IW0,0,1000,100;LT2,10,1;PA0,500;PD300,500;PU0,50;PD400,50;")
+        << "100,50-300,50";
     QTest::newRow("IW alone opens it again")
         << QByteArray("IW0,0,100,100;IW;PA0,50;PD150,50;") << "0,50-150,50";
     QTest::newRow("IW alone, after PS, clips to the page")
@@ -460,49 +520,266 @@ void HpglImportTest::windowClips()
 void HpglImportTest::labelOrigins_data()
 {
     QTest::addColumn<int>("origin");
-    QTest::addColumn<int>("column"); // 0 left of the text at the pen, 1 centred, 2 right
-    QTest::addColumn<int>("row");    // 0 baseline at the pen, 1 centred, 2 top
-    for (int o = 1; o <= 9; ++o)
-        QTest::addRow("LO%d", o) << o << (o - 1) / 3 << (o - 1) % 3;
-    for (int o = 11; o <= 19; ++o)
-        QTest::addRow("LO%d", o) << o << (o - 11) / 3 << (o - 11) % 3;
+    QTest::addColumn<QByteArray>("separator");
+    QTest::addColumn<QPoint>("first");  // the left and bottom of the ink of "HH" at the pen
+    QTest::addColumn<QPoint>("second"); // the same of the "H" after the separator
+
+    // Characters 40 wide and 80 high, cells 60 wide, lines 160 apart, the pen at 2000,2000:
+    // "HH" is 100 wide, an H's strokes lie 2 inside its 40. Origins 11 to 19 are 1 to 9 moved
+    // half a character away from the pen. The portion after a carriage return is placed by
+    // the origin anew at the carriage-return point (the pen's place at LB), a line feed
+    // moving that point down by a line.
+    struct Row {
+        int origin;
+        QPoint first, second;
+    };
+    const Row rows[] = {
+        {1, {2002, 2000}, {2002, 1840}},  {2, {2002, 1960}, {2002, 1800}},
+        {3, {2002, 1920}, {2002, 1760}},  {4, {1952, 2000}, {1982, 1840}},
+        {5, {1952, 1960}, {1982, 1800}},  {6, {1952, 1920}, {1982, 1760}},
+        {7, {1902, 2000}, {1962, 1840}},  {8, {1902, 1960}, {1962, 1800}},
+        {9, {1902, 1920}, {1962, 1760}},  {11, {2022, 2040}, {2022, 1880}},
+        {12, {2022, 1960}, {2022, 1800}}, {13, {2022, 1880}, {2022, 1720}},
+        {14, {1952, 2040}, {1982, 1880}}, {15, {1952, 1960}, {1982, 1800}},
+        {16, {1952, 1880}, {1982, 1720}}, {17, {1882, 2040}, {1942, 1880}},
+        {18, {1882, 1960}, {1942, 1800}}, {19, {1882, 1880}, {1942, 1720}},
+    };
+    for (const Row& r : rows) {
+        QTest::addRow("LO%d, CR LF", r.origin)
+            << r.origin << QByteArray("\r\n") << r.first << r.second;
+        QTest::addRow("LO%d, LF CR", r.origin)
+            << r.origin << QByteArray("\n\r") << r.first << r.second;
+        // A carriage return alone: the same place on the first line.
+        QTest::addRow("LO%d, CR", r.origin)
+            << r.origin << QByteArray("\r") << r.first << QPoint(r.second.x(), r.first.y());
+    }
+    // A line feed alone keeps the column: "HH\nH" is one portion of three characters.
+    QTest::newRow("LO1, LF") << 1 << QByteArray("\n") << QPoint(2002, 2000) << QPoint(2122, 1840);
+    QTest::newRow("LO4, LF") << 4 << QByteArray("\n") << QPoint(1922, 2000) << QPoint(2042, 1840);
+    QTest::newRow("LO7, LF") << 7 << QByteArray("\n") << QPoint(1842, 2000) << QPoint(1962, 1840);
 }
 
 void HpglImportTest::labelOrigins()
 {
     QFETCH(int, origin);
-    QFETCH(int, column);
-    QFETCH(int, row);
-    // Characters 40 wide and 80 high; "HH" spans 1.5 widths plus one body: 100 units.
-    const QByteArray text = "PA2000,2000;SI0.1,0.2;LO" + QByteArray::number(origin) + ";LBHH\x03";
-    const QRect b = boundsOf(linesDrawn(text));
+    QFETCH(QByteArray, separator);
+    QFETCH(QPoint, first);
+    QFETCH(QPoint, second);
+    const QByteArray text =
+        "PA2000,2000;SI0.1,0.2;LO" + QByteArray::number(origin) + ";LBHH" + separator + "H\x03";
+    const QList<Stroke> lines = linesDrawn(text);
+    QCOMPARE(lines.size(), 9); // three strokes an H
+    const QRect a = boundsOf(lines.mid(0, 6));
+    const QRect b = boundsOf(lines.mid(6));
+    QCOMPARE(a.topLeft(), first);
+    QCOMPARE(a.size(), QSize(97, 81)); // inclusive: 96 by 80
+    QCOMPARE(b.topLeft(), second);
+    QCOMPARE(b.size(), QSize(37, 81));
+}
+
+void HpglImportTest::penColors_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("ownPens"); // pens of the operator's: all black but pen 5 red
+    QTest::addColumn<QString>("pens"); // the pens the lines are drawn in
+    QTest::addColumn<QString>("requests");
+
+    // The factory pens: 1 black, 2 red, 3 yellow, 4 green, 5 cyan, 6 blue, 7 magenta, 8 grey.
+    const QByteArray line = "PU0,0;PD10,10;";
+    QTest::newRow("red on the red pen") << "PC2,255,0,0;SP2;" + line << false << "2"
+                                        << "pen 2: the file asks for #FF0000 → pen 2";
+    QTest::newRow("gnuplot's blue pen 1") << "PC1,0,0,255;SP1;" + line << false << "6"
+                                          << "pen 1: the file asks for #0000FF → pen 6";
+    QTest::newRow("a near colour") << "PC3,230,40,30;SP3;" + line << false << "2"
+                                   << "pen 3: the file asks for #E6281E → pen 2";
+    QTest::newRow("dark grey is nearer black than light grey")
+        << "PC4,60,60,60;SP4;" + line << false << "1"
+        << "pen 4: the file asks for #3C3C3C → pen 1";
+    QTest::newRow("two colours on one pen")
+        << "PC1,0,0,0;PC2,30,30,30;SP1;" + line + "SP2;" + line << false << "1 1"
+        << "pen 1: the file asks for #000000 → pen 1, which also draws #1E1E1E of pen 2; "
+           "pen 2: the file asks for #1E1E1E → pen 1, which also draws #000000 of pen 1";
+    QTest::newRow("CR sets the range") << "CR0,1,0,1,0,1;PC2,0,1,0;SP2;" + line << false << "4"
+                                       << "pen 2: the file asks for #00FF00 → pen 4";
+    QTest::newRow("the pen in hand takes its colour at once")
+        << "SP3;PC3,0,0,255;" + line << false << "6"
+        << "pen 3: the file asks for #0000FF → pen 6";
+    QTest::newRow("PC n; takes the colour back")
+        << "PC3,0,0,255;PC3;SP3;" + line << false << "3" << QString();
+    QTest::newRow("PC; takes them all back")
+        << "PC3,0,0,255;PC;SP3;" + line << false << "3" << QString();
+    QTest::newRow("a pen without a colour is itself")
+        << "PC2,0,0,255;SP3;" + line << false << "3" << QString();
+    QTest::newRow("pens above 8 by their own colour")
+        << "PC12,0,0,255;SP12;" + line << false << "6"
+        << "pen 12: the file asks for #0000FF → pen 6";
+    QTest::newRow("the operator's pens") << "PC1,255,0,0;SP1;" + line << true << "5"
+                                         << "pen 1: the file asks for #FF0000 → pen 5";
+}
+
+void HpglImportTest::penColors()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, ownPens);
+    QFETCH(QString, pens);
+    QFETCH(QString, requests);
+    HpglImportOptions options;
+    if (ownPens) {
+        options.PenColors = PenTable<Color>{};
+        options.PenColors[5] = colorFromRgb(255, 0, 0);
+    }
+    DrawingDocument d;
+    QString error;
+    QVERIFY2(importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error,
+                        options),
+             qPrintable(error));
+    QStringList drawnIn;
+    for (const Stroke& s : strokesOf(d))
+        drawnIn << QString::number(s.pen);
+    QCOMPARE(drawnIn.join(' '), pens);
+    QCOMPARE(describePenColorRequests(d.PenColorRequests).join("; "), requests);
+    QCOMPARE(d.Report.Unrecognised, 0); // colours are understood, not skipped
+}
+
+namespace {
+
+QList<Stroke> labelDrawn(const QByteArray& text)
+{
+    return linesDrawn("PA2000,2000;SI0.4,0.6;" + text + "\x03");
+}
+
+QString shapeOf(const QList<Stroke>& strokes)
+{
+    QStringList parts;
+    for (const Stroke& s : strokes)
+        parts << QStringLiteral("%1,%2-%3,%4")
+                     .arg(s.line.x1())
+                     .arg(s.line.y1())
+                     .arg(s.line.x2())
+                     .arg(s.line.y2());
+    return parts.join(' ');
+}
+
+} // namespace
+
+void HpglImportTest::labelCharacters_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("same"); // draws what text draws
+    QTest::addColumn<int>("missing");     // characters drawn as a box
+
+    // Roman-8 until CS/CA/SD/AD name another set; 14 is ISO 8859-1.
+    QTest::newRow("Roman-8 ö is ISO 8859-1 ö")
+        << QByteArray("LB\xCE") << QByteArray("CS14;LB\xF6") << 0;
+    QTest::newRow("ß") << QByteArray("LB\xDE") << QByteArray("CS14;LB\xDF") << 0;
+    QTest::newRow("°") << QByteArray("LB\xB3") << QByteArray("CS14;LB\xB0") << 0;
+    QTest::newRow("µ and ±") << QByteArray("LB\xF3\xFE") << QByteArray("CS14;LB\xB5\xB1") << 0;
+    QTest::newRow("SD's symbol set") << QByteArray("SD1,14;LB\xF6") << QByteArray("LB\xCE") << 0;
+    QTest::newRow("Windows Latin-1 as ISO 8859-1")
+        << QByteArray("CS629;LB\xF6") << QByteArray("LB\xCE") << 0;
+    QTest::newRow("CA for the alternate set")
+        << QByteArray("CA14;SA;LB\xF6") << QByteArray("SA;LB\xCE") << 0;
+    QTest::newRow("CS; back to Roman-8")
+        << QByteArray("CS14;CS;LB\xCE") << QByteArray("CS14;LB\xF6") << 0;
+    QTest::newRow("IN back to Roman-8")
+        << QByteArray("CS14;IN;PA2000,2000;SI0.4,0.6;LB\xCE") << QByteArray("CS14;LB\xF6") << 0;
+    QTest::newRow("the control codes of 128 to 159 draw nothing")
+        << QByteArray("CS14;LBA\x80\x9F\x8D"
+                      "B")
+        << QByteArray("LBAB") << 0;
+    // The lira sign has no Hershey glyph: a box, the size of a small letter.
+    QTest::newRow("a character without a glyph is a box") << QByteArray("LBA\xAF"
+                                                                        "B")
+                                                          << QByteArray("LBAB") << 1;
+}
+
+void HpglImportTest::labelCharacters()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, same);
+    QFETCH(int, missing);
+    const QList<Stroke> lines = labelDrawn(text);
+    QVERIFY(!lines.isEmpty());
+    if (missing == 0)
+        QCOMPARE(shapeOf(lines), shapeOf(labelDrawn(same)));
+    else
+        QCOMPARE(lines.size(), labelDrawn(same).size() + 4 * missing); // a box's four sides
+    const DrawingDocument d = imported("PA2000,2000;" + text + "\x03");
+    QCOMPARE(d.Report.MissingCharacters, std::int64_t(missing));
+    QCOMPARE(d.Report.Unrecognised, 0);
+}
+
+void HpglImportTest::accentedLetters_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("letter");
+    QTest::addColumn<int>("accentStrokes");
+    QTest::addColumn<bool>("below");
+
+    // In ISO 8859-1: the letter's own strokes, then the accent's above it (or below).
+    QTest::newRow("ö: two dots") << QByteArray("\xF6") << QByteArray("o") << 2 << false;
+    QTest::newRow("Ä: two dots over a capital")
+        << QByteArray("\xC4") << QByteArray("A") << 2 << false;
+    QTest::newRow("é: acute") << QByteArray("\xE9") << QByteArray("e") << 1 << false;
+    QTest::newRow("è: grave") << QByteArray("\xE8") << QByteArray("e") << 1 << false;
+    QTest::newRow("ñ: tilde") << QByteArray("\xF1") << QByteArray("n") << 1 << false;
+    QTest::newRow("ç: cedilla") << QByteArray("\xE7") << QByteArray("c") << 1 << true;
+}
+
+void HpglImportTest::accentedLetters()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, letter);
+    QFETCH(int, accentStrokes);
+    QFETCH(bool, below);
+    const QList<Stroke> plain = labelDrawn("LB" + letter);
+    const QList<Stroke> accented = labelDrawn("CS14;LB" + text);
+    QVERIFY(!plain.isEmpty());
+    QCOMPARE(shapeOf(accented.mid(0, plain.size())), shapeOf(plain));
+    const QList<Stroke> accent = accented.mid(plain.size());
+    QVERIFY2(accent.size() >= accentStrokes, qPrintable(shapeOf(accent)));
+    const QRect l = boundsOf(plain);
+    const QRect a = boundsOf(accent);
+    if (below) {
+        QVERIFY2(a.bottom() <= 2000, qPrintable(shapeOf(accent))); // below the baseline
+    } else {
+        QVERIFY2(a.top() > l.bottom(), qPrintable(shapeOf(accent))); // above the letter's top
+        QVERIFY(std::abs(a.center().x() - l.center().x()) <= 2);     // over its middle
+    }
+}
+
+void HpglImportTest::labelSizes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("height"); // of an H, plotter units
+
+    // With no size given, 1.5 per cent of P2 - P1 (7200 high).
+    QTest::newRow("the default") << QByteArray() << 108;
+    // A point is 1016/72 plotter units: a proportional font's height.
+    QTest::newRow("SD, proportional 36 point") << QByteArray("SD2,1,4,36;") << 508;
+    QTest::newRow("gnuplot's PCL5 font") << QByteArray("SD1,277,2,1,4,12.0,5,0,6,0,7,5;") << 169;
+    // A fixed font by its pitch: cells of 1016/10 units, characters 2/3 of that wide.
+    QTest::newRow("SD, fixed at 10 to the inch") << QByteArray("SD2,0,3,10;") << 135;
+    QTest::newRow("SD, a height for a fixed font keeps the pitch") << QByteArray("SD4,36;") << 150;
+    QTest::newRow("SI wins over SD") << QByteArray("SD2,1,4,36;SI0.1,0.2;") << 80;
+    QTest::newRow("SD after SI: SI still holds") << QByteArray("SI0.1,0.2;SD2,1,4,36;") << 80;
+    QTest::newRow("SI; gives the font's size back")
+        << QByteArray("SD2,1,4,36;SI0.1,0.2;SI;") << 508;
+    QTest::newRow("SR; the default relative size") << QByteArray("SD2,1,4,36;SR;") << 108;
+    QTest::newRow("IN forgets the font") << QByteArray("SD2,1,4,36;IN;PA2000,2000;") << 108;
+    QTest::newRow("DF forgets the font") << QByteArray("SD2,1,4,36;DF;") << 108;
+    QTest::newRow("AD sizes the alternate set") << QByteArray("AD2,1,4,36;SA;") << 508;
+    QTest::newRow("AD leaves the standard set") << QByteArray("AD2,1,4,36;") << 108;
+}
+
+void HpglImportTest::labelSizes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, height);
+    const QRect b = boundsOf(linesDrawn("PA2000,2000;" + text + "LBH\x03"));
     QVERIFY(b.isValid());
-    const double offsetX = origin > 10 ? 20 : 0;
-    const double offsetY = origin > 10 ? 40 : 0;
-    const double left = b.left(), right = b.right(), bottom = b.top(), top = b.bottom();
-    switch (column) {
-    case 0:
-        QVERIFY2(left >= 2000 + offsetX && left <= 2000 + offsetX + 10,
-                 qPrintable(QString::number(left)));
-        break;
-    case 1:
-        QVERIFY2(std::fabs((left + right) / 2 - 2000) <= 3, qPrintable(QString::number(left)));
-        break;
-    default:
-        QVERIFY2(right <= 2000 - offsetX && right >= 2000 - offsetX - 10,
-                 qPrintable(QString::number(right)));
-    }
-    switch (row) {
-    case 0:
-        QCOMPARE(bottom, 2000 + offsetY);
-        break;
-    case 1:
-        QVERIFY(std::fabs((bottom + top) / 2 - 2000) <= 1);
-        break;
-    default:
-        QCOMPARE(top, 2000 - offsetY);
-    }
-    QVERIFY(top - bottom >= 79 && top - bottom <= 81);
+    QVERIFY2(std::abs(b.height() - 1 - height) <= 1, qPrintable(QString::number(b.height() - 1)));
+    QCOMPARE(b.top(), 2000);
 }
 
 void HpglImportTest::labelsMoveThePen_data()
@@ -525,6 +802,20 @@ void HpglImportTest::labelsMoveThePen_data()
         << at + "LBA\x03LBB\r\x03" << QPoint(2000, 2000);
     QTest::newRow("ES adds to the cell") << at + "ES1;LBAB\x03" << QPoint(2240, 2000);
     QTest::newRow("upward direction") << at + "DI0,1;LBAB\x03" << QPoint(2000, 2120);
+    // DV: the path turned from DI's direction, line feeds a quarter turn clockwise from it or,
+    // with DV's second parameter, the other way. Stacked characters step by cell heights
+    // (160) and feed lines by cell widths (60).
+    QTest::newRow("DV1 down") << at + "DV1;LBAB\x03" << QPoint(2000, 1680);
+    QTest::newRow("DV2 left") << at + "DV2;LBAB\x03" << QPoint(1880, 2000);
+    QTest::newRow("DV3 up") << at + "DV3;LBAB\x03" << QPoint(2000, 2320);
+    QTest::newRow("DV0,1 feeds lines upward") << at + "DV0,1;LBA\r\n\x03" << QPoint(2000, 2160);
+    QTest::newRow("DV1 feeds lines to the left") << at + "DV1;LBA\r\n\x03" << QPoint(1940, 2000);
+    QTest::newRow("DV1,1 feeds lines to the right")
+        << at + "DV1,1;LBA\r\n\x03" << QPoint(2060, 2000);
+    QTest::newRow("DV2,1 feeds lines downward") << at + "DV2,1;LBA\r\n\x03" << QPoint(2000, 1840);
+    QTest::newRow("DV follows DI") << at + "DI0,1;DV1;LBAB\x03" << QPoint(2320, 2000);
+    QTest::newRow("DV; goes back to the right") << at + "DV1;DV;LBAB\x03" << QPoint(2120, 2000);
+    QTest::newRow("IN goes back to the right") << "DV1;IN;" + at + "LBAB\x03" << QPoint(2120, 2000);
     QTest::newRow("relative size SR")
         << QByteArray("IP0,0,4000,4000;PA2000,2000;SR1,2;LBA\x03") << QPoint(2060, 2000);
 }
@@ -624,6 +915,36 @@ void HpglImportTest::tooManyCommandsStopsTheImport()
                        options));
 }
 
+void HpglImportTest::theLimitKeepsRoomForTheLastPenUp_data()
+{
+    QTest::addColumn<int>("maxCommands");
+    QTest::addColumn<bool>("fits");
+    // SP, PU, PD, PA and the PU that lifts the pen at the end: five commands.
+    QTest::newRow("one short") << 4 << false;
+    QTest::newRow("exactly") << 5 << true;
+    QTest::newRow("room to spare") << 6 << true;
+}
+
+void HpglImportTest::theLimitKeepsRoomForTheLastPenUp()
+{
+    QFETCH(int, maxCommands);
+    QFETCH(bool, fits);
+    const QByteArray text = "PU0,0;PD100,0,100,100;";
+    DrawingDocument d;
+    QString error;
+    HpglImportOptions options;
+    options.MaxCommands = maxCommands;
+    QCOMPARE(importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error,
+                        options),
+             fits);
+    if (!fits) {
+        QVERIFY2(error.contains(QLocale().toString(maxCommands)), qPrintable(error));
+        return;
+    }
+    QCOMPARE(d.commandCount(), 5);
+    QCOMPARE(d.Commands.back(), (PlotCommand{"PU", 100, 100}));
+}
+
 void HpglImportTest::aRunsWorthOfCommandsIsTheLimit()
 {
     // Each solid fill is bounded to 20 000 strokes, but 600 of them pass what a run plots.
@@ -694,6 +1015,8 @@ void HpglImportTest::skippedCommandsAreCounted_data()
     QTest::newRow("out of range") << QByteArray("PU0,0;PD2000000000,0,10,10;") << 1 << "0,0-10,10";
     QTest::newRow("stray numbers") << QByteArray("PU0,0;PD10,10;5,5;") << 1 << "0,0-10,10";
     QTest::newRow("SC with too few") << QByteArray("SC0,10;PU0,0;PD10,10;") << 1 << "0,0-10,10";
+    QTest::newRow("UL of a type that is none, or with a negative gap")
+        << QByteArray("UL9,50,50;UL2,50,-50;UL2,0,0;PU0,0;PD10,10;") << 3 << "0,0-10,10";
     QTest::newRow("set-up commands are no error")
         << QByteArray("BP1,\"title\";PS10000;NR;VS10;CO\"a;b\";CO bare text;PU0,0;PD10,10;PG;") << 0
         << "0,0-10,10";
@@ -701,6 +1024,12 @@ void HpglImportTest::skippedCommandsAreCounted_data()
         << QByteArray("PU0,0;PD10,10;PU;FT3,1,0;RA100,100,50;EA100,100,#;") << 2 << "0,0-10,10";
     QTest::newRow("each command counts once")
         << QByteArray("PU0,0;PD#,#,#;PD10,10;") << 1 << "0,0-10,10";
+    QTest::newRow("surplus parameters are reported, the command still acts")
+        << QByteArray("PU0,0;PD10,10;IW0,0,100,100,7;PD200,10;") << 1 << "0,0-10,10 10,10-100,10";
+    // A malformed parameter counts its command once, whichever command it is.
+    for (const char* m : {"FP", "EP", "WU", "PT", "IN", "TL", "SA", "CT", "SP", "DF", "LO", "PW"})
+        QTest::addRow("%s with a malformed parameter", m)
+            << "PU0,0;PD10,10;" + QByteArray(m) + "#;PU0,0;PD10,10;" << 1 << "0,0-10,10 0,0-10,10";
 }
 
 void HpglImportTest::skippedCommandsAreCounted()
@@ -818,6 +1147,11 @@ void HpglImportTest::fitKeepsTheOutermostLineOnTheSheet_data()
     QTest::newRow("HP-GL frame of the sheet's own size")
         << QByteArray("PU0,0;PD791,0,791,558,0,558,0,0;") << int(DrawingReading::Hpgl)
         << QPoint(791, 558);
+    // Every stroke of a label counts: the tops of its letters reach the sheet's last row.
+    // An H and an i, capitals 800 high: the i's dot stands 38 above them, the ink is 80 by
+    // 838, scaled by 558/838.
+    QTest::newRow("a label, its highest stroke decides")
+        << QByteArray("SI0.1,2;LBHi\x03") << int(DrawingReading::Hpgl) << QPoint(53, 558);
     // The machine's own files keep the fit they always had.
     QTest::newRow("dialect, the width decides")
         << QByteArray("SP0;PU0,0;PD10000,0;PD10000,1000;PU0,0;") << int(DrawingReading::Dialect)

@@ -3,6 +3,7 @@
 #include "drawing/Loader.h"
 #include "drawing/PenSubstitution.h"
 #include "drawing/PlotReader.h"
+#include "hpgl/HpglImport.h"
 #include "preview/LayoutPicture.h"
 #include "preview/PenSelectionDialog.h"
 #include "preview/PreviewDialog.h"
@@ -191,6 +192,7 @@ private slots:
     void replayEndsAtOnce_data();
     void replayEndsAtOnce();
     void penRows();
+    void fileColoursShowOnTheirPens();
     void penSelectionDialog();
     void substitutionThroughDialogs_data();
     void substitutionThroughDialogs();
@@ -668,6 +670,28 @@ void TstPreview::penRows()
     click(d, "opPen2");
     QVERIFY(!child<QPushButton>(d, "opPen2")->isChecked());
     QVERIFY(!p.drawing.PensUsed[2]);
+}
+
+void TstPreview::fileColoursShowOnTheirPens()
+{
+    // gnuplot's colour plots: pen 1 blue, pen 2 red, pen 3 a dark red that joins pen 2.
+    const QByteArray text = "PC1,0,0,255;PC2,255,0,0;PC3,200,0,0;SP1;PU0,0;PD10,10;SP2;PD20,0;"
+                            "SP3;PD30,10;";
+    DrawingDocument d;
+    QString error;
+    QVERIFY2(importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error),
+             qPrintable(error));
+    OpenPreview p(std::move(d));
+    QWidget* w = &p.dialog;
+    QCOMPARE(child(w, "lcpen6")->toolTip(),
+             QStringLiteral("Default pen color\npen 1: the file asks for #0000FF → pen 6"));
+    const QString red = child(w, "lcpen2")->toolTip();
+    QVERIFY2(red.contains("pen 2: the file asks for #FF0000 → pen 2, which also draws #C80000 of "
+                          "pen 3"),
+             qPrintable(red));
+    QCOMPARE(child(w, "lcpen1")->toolTip(), QStringLiteral("Default pen color"));
+    QVERIFY(child<QPushButton>(w, "opPen6")->isEnabled());
+    QVERIFY(!child<QPushButton>(w, "opPen1")->isEnabled());
 }
 
 void TstPreview::penSelectionDialog()
