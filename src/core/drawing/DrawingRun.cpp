@@ -61,6 +61,14 @@ void DrawIt(Machine& machine)
     machine.sheet().setCurrentPoint(QPointF(static_cast<float>(s.PenX + float(s.OriginX)),
                                             static_cast<float>(float(s.OriginY) - s.PenY)));
 
+    // An HP-GL drawing is drawn with its pens' widths at the drawing's scale; the dialect
+    // with one-pixel lines.
+    const bool hpgl = d.Reading == DrawingReading::Hpgl;
+    std::size_t nextWidth = 0;
+    const auto penTipOf = [&](float width) { return PenTip(double(width) * d.DrawScale); };
+    if (hpgl)
+        machine.setPenTip(penTipOf(DefaultHpglPenWidth));
+
     const std::uint32_t start = host.tickCount();
     const std::int64_t n = d.commandCount();
     for (std::int64_t i = 1; i <= n; ++i) {
@@ -69,6 +77,9 @@ void DrawIt(Machine& machine)
             break;
         host.showProgress(i, d.commandCount());
         const PlotCommand c = d.Commands[static_cast<std::size_t>(i - 1)];
+        for (; hpgl && nextWidth < d.PenWidths.size() && d.PenWidths[nextWidth].Index < i;
+             ++nextWidth)
+            machine.setPenTip(penTipOf(d.PenWidths[nextWidth].Width));
 
         if (c.Mnemonic == "PU")
             machine.RaisePen();
@@ -100,6 +111,7 @@ void DrawIt(Machine& machine)
         if (stopRequested(machine))
             break;
     }
+    machine.setPenTip(std::nullopt);
     const std::uint32_t elapsed = host.tickCount() - start; // modulo 2^32 by unsigned arithmetic
     host.showElapsed(elapsedText(elapsed));
 

@@ -197,6 +197,9 @@ void HpglPlotter::finish(DrawingDocument& out)
     commands_ = {};
     lastIsTravel_ = false;
     out.PensUsed = pensUsed_;
+    out.PenWidths = std::move(widths_);
+    widths_ = {};
+    recordedWidth_ = DefaultHpglPenWidth;
     out.MaxX = drewAnything_ ? static_cast<std::int32_t>(std::int64_t(maxX_) - minX_) : 0;
     out.MaxY = drewAnything_ ? static_cast<std::int32_t>(std::int64_t(maxY_) - minY_) : 0;
 }

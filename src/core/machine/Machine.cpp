@@ -85,6 +85,7 @@ void Machine::ResetMachine()
 
     drawing_.DrawScale = 1.0f;
     drawing_.Commands.clear();
+    drawing_.PenWidths.clear();
 
     drawing_.DrawingTitle = QStringLiteral("No title");
     drawing_.DrawingPath = QDir(folders_.program).filePath(drawing_.DrawingTitle + ".plt");
@@ -131,9 +132,11 @@ void Machine::motionStep(std::int32_t L, std::int32_t T)
     MachineState& s = state_;
     ++motionSteps_;
     QRect inked;
-    if (s.PenIsDown)
-        inked = sheet_.lineTo(QPointF(double(s.PenX) + s.OriginX, double(s.OriginY) - s.PenY),
-                              s.InkColor);
+    if (s.PenIsDown) {
+        const QPointF tipAt(double(s.PenX) + s.OriginX, double(s.OriginY) - s.PenY);
+        inked = penTip_ ? sheet_.strokeTo(tipAt, s.InkColor, *penTip_)
+                        : sheet_.lineTo(tipAt, s.InkColor);
+    }
     s.SpriteLeft = L;
     s.SpriteTop = T;
     // A picture set since the last step reaches the screen only now.
@@ -177,8 +180,13 @@ void Machine::DownPen()
     setHolder({PictureList::ILH, s.CurrentPen + 8});
     setPenButton(4);
     s.PenIsDown = true;
-    sheet_.setCurrentPoint(
-        QPointF(static_cast<float>(s.PenX + s.OriginX), static_cast<float>(s.OriginY - s.PenY)));
+    const QPointF tipAt(static_cast<float>(s.PenX + s.OriginX),
+                        static_cast<float>(s.OriginY - s.PenY));
+    sheet_.setCurrentPoint(tipAt);
+    // A lowered pen inks the paper where it touches, before it moves: the dot of a PD without
+    // movement, and the round start of every line.
+    if (penTip_)
+        publishFrame(sheet_.strokeTo(tipAt, s.InkColor, *penTip_), frame_.spritesShown);
     cue(CuePenUpDown);
     host_.yieldOnce();
 }

@@ -11,6 +11,11 @@ namespace {
 // Segments come from clamped pen positions; anything this far off the sheet is not a line
 // the machine could draw, so it only moves the drawing point.
 constexpr double FarOff = 65536.0;
+
+bool drawable(QPointF p)
+{
+    return std::abs(p.x()) <= FarOff && std::abs(p.y()) <= FarOff; // false for NaN
+}
 } // namespace
 
 Sheet::Sheet(int width, int height)
@@ -73,6 +78,19 @@ QRect Sheet::lineTo(QPointF to, Color ink)
     const QRect touched(QPoint(std::min(startX, x1), std::min(startY, y1)),
                         QPoint(std::max(startX, x1), std::max(startY, y1)));
     return touched & image_.rect();
+}
+
+QRect Sheet::strokeTo(QPointF to, Color ink, const PenTip& tip)
+{
+    const QPointF from = current_;
+    current_ = to;
+    if (!drawable(from) || !drawable(to))
+        return {};
+    const QPoint a(roundToInt32(from.x()), roundToInt32(from.y()));
+    const QPoint b(roundToInt32(to.x()), roundToInt32(to.y()));
+    uchar* const bits = image_.bits(); // first: it detaches a shared image
+    const PixelRows rows{bits, image_.bytesPerLine(), image_.width(), image_.height()};
+    return strokePixels(rows, a, b, toQRgb(ink), tip) & image_.rect();
 }
 
 } // namespace ductora

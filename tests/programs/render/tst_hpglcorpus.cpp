@@ -11,6 +11,7 @@
 #include "HpglCopies.h"
 #include "InkComparison.h"
 #include "TempFolder.h"
+#include "common/DrawingDocument.h"
 #include "common/Settings.h"
 
 #include <QFile>
@@ -61,10 +62,6 @@ constexpr char PortraitPage[] =
 // hp2xx draws gnuplot's 12-point labels (SD ...,4,12.0) about three times too large.
 // (Both reasons are hp2xx's: these rows wait for a better reference, not for the import.)
 constexpr char LargeLabels[] = "hp2xx ignores the label height SD sets and draws huge labels";
-// The fit maps the largest X to the column just past the sheet's last one.
-constexpr char EdgeAlignment[] =
-    "the ink boxes align 1-2 px apart at the right: hp2xx's thinned strokes end short of ours "
-    "at the box's edge (the last column of the ink is now on our sheet)";
 
 const KnownFault KnownFaults[] = {
     {"gnuplot-waves.hpgl", PortraitPage},
@@ -75,8 +72,6 @@ const KnownFault KnownFaults[] = {
     {"gnuplot-bars.pcl", LargeLabels},
     {"pstoedit-shapes-rot90.hpgl", "hp2xx misreads DI4.48966e-09,100 (a number with an exponent) "
                                    "and squeezes the labels that ours runs straight up"},
-    {"plotutils-pic.hpgl", EdgeAlignment},
-    {"plotutils-pic.pcl", EdgeAlignment},
     {"hp2xx-fwedges.plt", "hatch lines run parallel to hp2xx's but between them, and the solid "
                           "fill is drawn a pen width apart: not diagnosed"},
     {"hp2xx-lt.hp", "line type dashes fall at other places than hp2xx's"},
@@ -201,6 +196,14 @@ std::optional<Hp2xxPicture> hp2xxPicture(const QString& hp2xx, const QString& fi
 int hp2xxHalfLine(QSize picture)
 {
     return std::max(1, int(std::ceil(0.003 * std::max(picture.width(), picture.height()))));
+}
+
+// Ductora draws a file's lines as wide as its pens (0.35 mm unless the file says otherwise, and
+// no corpus file asks for more) at the drawing's scale in pixels per plotter unit; thinning by
+// half of that brings them to centre lines like hp2xx's.
+int ourHalfLine(double scale)
+{
+    return std::max(1, int(std::ceil(DefaultHpglPenWidth * scale / 2)));
 }
 
 // Our sheet of a file, read as HP-GL, without the carriage and the holder over it. With
@@ -496,12 +499,13 @@ void HpglCorpusTest::measure(const QString& path, TableRow& row, QStringList& fa
         return;
     if (shapes->theirs.inkCount() > 0) {
         const PenMask theirLines = shapes->theirs.thinned(hp2xxHalfLine(hpWhole->size));
-        row.shapes = compareInk(theirLines, shapes->ours, Tolerance);
+        const PenMask ourLines = shapes->ours.thinned(ourHalfLine(ourWhole->scale));
+        row.shapes = compareInk(theirLines, ourLines, Tolerance);
         row.pens = QStringLiteral("%1 (hp2xx %2) %3")
                        .arg(pensText(shapes->ours.pensSeen()), pensText(shapes->theirs.pensSeen()))
                        .arg(row.shapes.penAgreement, 0, 'f', 3);
         if (!pictures.isEmpty())
-            overlay(theirLines, shapes->ours).save(pictures + "/" + file + ".png");
+            overlay(theirLines, ourLines).save(pictures + "/" + file + ".png");
 
         const InkAgreement& s = row.shapes;
         if (s.recall < MinRecall)
