@@ -130,11 +130,14 @@ void HpglPlotter::dashed(HpglPoint a, HpglPoint b)
 
     // Where in the pattern the visible part starts: element e, `into` along it.
     double position = std::fmod(phase_ + from / unit, 1.0) * unit;
+    // An element ending where the part starts is behind it, but a dot there is not: LT1
+    // starts every line at a pattern's start with its dot.
     int e = 0;
-    while (e < pattern_.count - 1 &&
-           position >= pattern_.elements[static_cast<std::size_t>(e)] * unit) {
-        position -= pattern_.elements[static_cast<std::size_t>(e)] * unit;
-        ++e;
+    for (; e < pattern_.count - 1; ++e) {
+        const double length = pattern_.elements[static_cast<std::size_t>(e)] * unit;
+        if (position < length || (length == 0.0 && position == 0.0))
+            break;
+        position -= length;
     }
     double into = position;
     double done = from;
