@@ -451,7 +451,8 @@ void HpglImportTest::linePatterns_data()
     QTest::newRow("LT1: a dot at the start of every pattern")
         << QByteArray("LT1,10,1;PU100,0;PD1100,0;") << "100,0-100,0 500,0-500,0 900,0-900,0";
     QTest::newRow("LT1 repeats every 4 % of P1-P2")
-        << QByteArray("IP0,0,3000,4000;LT1;PU100,0;PD600,0;") << "100,0-100,0 300,0-300,0 500,0-500,0";
+        << QByteArray("IP0,0,3000,4000;LT1;PU100,0;PD600,0;")
+        << "100,0-100,0 300,0-300,0 500,0-500,0";
     QTest::newRow("dots only at the points")
         << QByteArray("LT0;PU0,0;PD100,0,200,0;") << "100,0-100,0 200,0-200,0";
     QTest::newRow("LT alone is solid, LT99 brings the pattern back")
@@ -524,8 +525,8 @@ void HpglImportTest::penWidths_data()
         << QByteArray("PU0,0;PD400,0,400,400;PW1;PD0,400;") << "|14 14 |40";
     QTest::newRow("the same width again changes nothing")
         << QByteArray("PW0.35;PU0,0;PD400,0;PW0.35;PD400,400;") << "|14 14";
-    QTest::newRow("PD without a pair: a dot of the pen's width") << QByteArray("PW2;PU5,5;PD;")
-                                                                 << "|80";
+    QTest::newRow("PD without a pair: a dot of the pen's width")
+        << QByteArray("PW2;PU5,5;PD;") << "|80";
 }
 
 void HpglImportTest::penWidths()

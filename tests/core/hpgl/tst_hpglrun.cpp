@@ -32,8 +32,7 @@ namespace {
 struct PlottedText {
     MachineRig rig;
 
-    PlottedText(const QByteArray& text, double scale,
-                DrawingReading reading = DrawingReading::Hpgl)
+    PlottedText(const QByteArray& text, double scale, DrawingReading reading = DrawingReading::Hpgl)
     {
         const QByteArray all = "IN;SP1;PA0,0;PD;PU;" + text;
         QString error;
@@ -205,12 +204,11 @@ void HpglRunTest::loweringThePenLeavesADot_data()
     QTest::newRow("PD without movement")
         << QByteArray("PU1000,1000;PD;PU;") << QList<QPoint>{{1000, 1000}} << QList<QPoint>{};
     QTest::newRow("AT through three equal points")
-        << QByteArray("PU1000,1000;PD;AT1000,1000,1000,1000;PU;")
-        << QList<QPoint>{{1000, 1000}} << QList<QPoint>{};
+        << QByteArray("PU1000,1000;PD;AT1000,1000,1000,1000;PU;") << QList<QPoint>{{1000, 1000}}
+        << QList<QPoint>{};
     QTest::newRow("LT0: dots at the points only")
         << QByteArray("LT0;PU400,1000;PD1200,1000,1200,1800;PU;")
-        << QList<QPoint>{{1200, 1000}, {1200, 1800}}
-        << QList<QPoint>{{800, 1000}, {1200, 1400}};
+        << QList<QPoint>{{1200, 1000}, {1200, 1800}} << QList<QPoint>{{800, 1000}, {1200, 1400}};
     QTest::newRow("LT1: a dot every pattern")
         << QByteArray("LT1,20,1;PU400,1000;PD2100,1000;PU;")
         << QList<QPoint>{{400, 1000}, {1200, 1000}, {2000, 1000}}
