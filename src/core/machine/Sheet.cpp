@@ -37,47 +37,8 @@ void Sheet::clear()
 
 QRect Sheet::lineTo(QPointF to, Color ink)
 {
-    const QPointF from = current_;
-    current_ = to;
-    if (!std::isfinite(from.x()) || !std::isfinite(from.y()) || !std::isfinite(to.x()) ||
-        !std::isfinite(to.y()) || std::abs(from.x()) > FarOff || std::abs(from.y()) > FarOff ||
-        std::abs(to.x()) > FarOff || std::abs(to.y()) > FarOff)
-        return {};
-
-    const int startX = roundToInt32(from.x());
-    const int startY = roundToInt32(from.y());
-    const int x1 = roundToInt32(to.x());
-    const int y1 = roundToInt32(to.y());
-    int x0 = startX;
-    int y0 = startY;
-    const QRgb colour = toQRgb(ink);
-    const int w = image_.width();
-    const int h = image_.height();
-
-    // Bresenham, both end pixels painted; a pixel off the sheet is skipped.
-    const int dx = std::abs(x1 - x0);
-    const int dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1;
-    const int sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        if (x0 >= 0 && x0 < w && y0 >= 0 && y0 < h)
-            reinterpret_cast<QRgb*>(image_.scanLine(y0))[x0] = colour;
-        if (x0 == x1 && y0 == y1)
-            break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
-    const QRect touched(QPoint(std::min(startX, x1), std::min(startY, y1)),
-                        QPoint(std::max(startX, x1), std::max(startY, y1)));
-    return touched & image_.rect();
+    static const PenTip onePixel;
+    return strokeTo(to, ink, onePixel);
 }
 
 QRect Sheet::strokeTo(QPointF to, Color ink, const PenTip& tip)
