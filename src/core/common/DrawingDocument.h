@@ -108,6 +108,9 @@ struct DrawingDocument {
     QString DrawingPath;
     DrawingReading Reading = DrawingReading::Dialect;
     LoadReport Report;
+    // Where each page after the first begins (an HP-GL file's PG): the index of its first
+    // command. Empty for a drawing of one page.
+    std::vector<std::int64_t> PageStarts;
     // The colours the file asked for, in the order its pens were first taken with them.
     std::vector<PenColorRequest> PenColorRequests;
     // HP-GL only, in command order; lines before the first change have DefaultHpglPenWidth.

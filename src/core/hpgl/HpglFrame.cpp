@@ -13,6 +13,13 @@ void startPlotter(HpglState& st)
     st.penDown = false;
     st.at = {0.0, 0.0};
     st.plotter.moveTo(st.at);
+    // The palette and the colour range go back to the plotter's own; DF keeps them.
+    std::copy(std::begin(HpglState::DefaultColorRange), std::end(HpglState::DefaultColorRange),
+              st.colorRange);
+    if (!st.fileColors.empty()) {
+        st.fileColors.clear();
+        st.selectFilePen(st.filePen);
+    }
 }
 
 void initialize(HpglState& st)

@@ -36,6 +36,15 @@ void display(HpglState& st)
     }
 }
 
+// PG: the sheet is fed out; what follows is drawn on the next one.
+void pageFeed(HpglState& st)
+{
+    double v[1];
+    bool bad = false;
+    st.numbers(v, 1, bad);
+    st.plotter.pageBreak();
+}
+
 // Set-up, output and device commands: understood, and nothing on paper changes.
 void noEffect(HpglState& st)
 {
@@ -43,7 +52,7 @@ void noEffect(HpglState& st)
 }
 
 constexpr std::string_view NoEffectOnPaper =
-    "BP PG NR VS FS AS CV NP MC PP TR QL RF SV LA OI OP OS OE OH OW OC OF OD OG OK OL "
+    "BP NR VS FS AS CV NP MC PP TR QL RF SV LA OI OP OS OE OH OW OC OF OD OG OK OL "
     "OO OA EC AP KY IM GM GP CM MG DS LM TD FI FN SB CO AC FR MT RP PH GC BF CF DL IV SG "
     "VA VN AF AH CC CN LL";
 
@@ -125,6 +134,7 @@ constexpr Entry Commands[] = {
     // what needs no group
     {"CO", comment},
     {"WD", display},
+    {"PG", pageFeed},
 };
 
 constexpr int Letters = 26;

@@ -7,14 +7,14 @@
 namespace ductora {
 
 // Labels and their fonts: LB and the commands that shape its text.
-void label(HpglState& st, bool readText);           // LB; PB with readText false
-void bufferLabel(HpglState& st);                    // BL
-void printBuffer(HpglState& st);                    // PB
-void labelTerminator(HpglState& st);                // DT
-void characterSize(HpglState& st, bool relative);   // SI SR
-void fontDefinition(HpglState& st, bool alternate); // SD AD
-void textPath(HpglState& st);
-void characterSet(HpglState& st, bool alternate);       // CS CA                           // DV
+void label(HpglState& st, bool readText);               // LB; PB with readText false
+void bufferLabel(HpglState& st);                        // BL
+void printBuffer(HpglState& st);                        // PB
+void labelTerminator(HpglState& st);                    // DT
+void characterSize(HpglState& st, bool relative);       // SI SR
+void fontDefinition(HpglState& st, bool alternate);     // SD AD
+void textPath(HpglState& st);                           // DV
+void characterSet(HpglState& st, bool alternate);       // CS CA
 void labelDirection(HpglState& st, bool relative);      // DI DR
 void characterSlant(HpglState& st);                     // SL
 void labelOrigin(HpglState& st);                        // LO

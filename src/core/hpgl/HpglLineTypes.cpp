@@ -62,8 +62,7 @@ void colorRange(HpglState& st)
         st.noteSkipped();
         return;
     }
-    const double defaults[6] = {0, 255, 0, 255, 0, 255};
-    const double* from = n == 6 ? v : defaults;
+    const double* from = n == 6 ? v : HpglState::DefaultColorRange;
     std::copy(from, from + 6, st.colorRange);
 }
 

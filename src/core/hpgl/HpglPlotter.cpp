@@ -180,8 +180,29 @@ void HpglPlotter::expectBytes(std::int64_t bytes)
     }
 }
 
+void HpglPlotter::pageBreak()
+{
+    // The commands since the last PG, each looked at once: a page ends only with a line on it.
+    const bool drawn =
+        std::any_of(commands_.begin() + std::ptrdiff_t(pageScanned_), commands_.end(),
+                    [](const PlotCommand& c) { return !(c.Mnemonic == "SP"); });
+    pageScanned_ = commands_.size();
+    if (!drawn)
+        return;
+    pageStarts_.push_back(std::int64_t(commands_.size()));
+    lastIsTravel_ = false; // the next page's travel is its own
+}
+
 void HpglPlotter::finish(DrawingDocument& out)
 {
+    // A page begun by the last PG that got no line is no page.
+    if (!pageStarts_.empty() &&
+        std::none_of(commands_.begin() + std::ptrdiff_t(pageStarts_.back()), commands_.end(),
+                     [](const PlotCommand& c) { return !(c.Mnemonic == "SP"); }))
+        pageStarts_.pop_back();
+    out.PageStarts = std::move(pageStarts_);
+    pageStarts_ = {};
+
     // The run leaves the pen where the drawing ends; lift it there.
     if (drewAnything_ && down_ && !full_)
         commands_.push_back({"PU", float(x_), float(y_)}); // the room record() kept back

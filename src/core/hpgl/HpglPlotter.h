@@ -93,6 +93,9 @@ public:
     // unused costs address space, not memory: its pages are never touched.
     void expectBytes(std::int64_t bytes);
     bool drewAnything() const { return drewAnything_; }
+    // PG: what is drawn from here on goes on the next sheet. A page with nothing drawn on
+    // it (a PG at the end of a file, two in a row) makes no page.
+    void pageBreak();
 
     // Moves the drawing so that it lies at >= 0, and writes the commands, the pens used and
     // the extents into out (its Commands are replaced).
@@ -129,6 +132,8 @@ private:
     std::int32_t minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
     bool drewAnything_ = false;
     PenTable<bool> pensUsed_;
+    std::vector<std::int64_t> pageStarts_; // the first command of every page after the first
+    std::size_t pageScanned_ = 0;          // commands up to here hold no line of a new page
 
     // The commands as they are made, before the drawing is moved to >= 0.
     std::vector<PlotCommand> commands_;

@@ -155,8 +155,9 @@ struct HpglState {
     bool relativePlotting = false;
     double chordTolerance = 0; // 0: by angle; 1: by deviation
     double penWidthMm[9] = {};
-    int filePen = 1;                                 // the pen as the file numbers it
-    std::map<int, Color> fileColors;                 // PC's colours by the file's pen number
+    int filePen = 1;                 // the pen as the file numbers it
+    std::map<int, Color> fileColors; // PC's colours by the file's pen number
+    static constexpr double DefaultColorRange[6] = {0, 255, 0, 255, 0, 255};
     double colorRange[6] = {0, 255, 0, 255, 0, 255}; // CR: black and white of red, green, blue
     const PenTable<Color>& penColors;
     std::vector<PenColorRequest> requests;

@@ -114,6 +114,8 @@ private slots:
     void absurdShapesAreBounded_data();
     void absurdShapesAreBounded();
     void tooManyCommandsStopsTheImport();
+    void pages_data();
+    void pages();
     void theLimitKeepsRoomForTheLastPenUp_data();
     void theLimitKeepsRoomForTheLastPenUp();
     void aRunsWorthOfCommandsIsTheLimit();
@@ -678,6 +680,12 @@ void HpglImportTest::penColors_data()
         << "PC3,0,0,255;PC3;SP3;" + line << false << "3" << QString();
     QTest::newRow("PC; takes them all back")
         << "PC3,0,0,255;PC;SP3;" + line << false << "3" << QString();
+    QTest::newRow("IN takes the colours and the range back")
+        << "CR0,1,0,1,0,1;PC3,0,0,1;SP3;" + line + "IN;" + line + "PC2,0,255,0;SP2;" + line << false
+        << "6 3 4"
+        << "pen 3: the file asks for #0000FF → pen 6; pen 2: the file asks for #00FF00 → pen 4";
+    QTest::newRow("DF keeps them") << "PC3,0,0,255;DF;SP3;" + line << false << "6"
+                                   << "pen 3: the file asks for #0000FF → pen 6";
     QTest::newRow("a pen without a colour is itself")
         << "PC2,0,0,255;SP3;" + line << false << "3" << QString();
     QTest::newRow("pens above 8 by their own colour")
@@ -983,6 +991,38 @@ void HpglImportTest::tooManyCommandsStopsTheImport()
     options.MaxCommands = 3000;
     QVERIFY(importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error,
                        options));
+}
+
+void HpglImportTest::pages_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<qint64>>("starts"); // the first command of each later page
+
+    const QByteArray line = "PU0,0;PD10,10;";
+    // SP, PU, PD on the first page; PU, PD from command 3 on the second.
+    QTest::newRow("one PG between two drawings") << line + "PG;" + line << QList<qint64>{3};
+    QTest::newRow("gnuplot's eject after every plot")
+        << line + "PG;" + line + "PG;" + line + "PG;" << QList<qint64>{3, 5};
+    QTest::newRow("PG twice: no empty page") << line + "PG;PG1;" + line << QList<qint64>{3};
+    QTest::newRow("PG before anything is drawn") << "PG;" + line << QList<qint64>{};
+    QTest::newRow("one page") << line + line << QList<qint64>{};
+    QTest::newRow("a pen change alone is no page")
+        << line + "PG;SP2;PG;" + line << QList<qint64>{3};
+}
+
+void HpglImportTest::pages()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<qint64>, starts);
+    const DrawingDocument d = imported(text);
+    QCOMPARE(QList<qint64>(d.PageStarts.begin(), d.PageStarts.end()), starts);
+    QCOMPARE(d.Report.Unrecognised, 0);
+    // Every page begins with its pen or with the travel to its first line.
+    for (qint64 s : starts) {
+        const MnemonicText m = d.Commands[std::size_t(s)].Mnemonic;
+        QVERIFY2(m == MnemonicText("PU") || m == MnemonicText("SP"),
+                 qPrintable(QString::fromLatin1(m.view().data(), qsizetype(m.size()))));
+    }
 }
 
 void HpglImportTest::theLimitKeepsRoomForTheLastPenUp_data()
