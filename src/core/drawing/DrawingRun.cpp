@@ -83,8 +83,10 @@ void DrawIt(Machine& machine)
 
         if (c.Mnemonic == "PU")
             machine.RaisePen();
-        else if (c.Mnemonic == "PD")
+        else if (c.Mnemonic == "PD") {
             machine.DownPen();
+            machine.inkWherePenTouches();
+        }
         // Raising and lowering yield; a program told to end there makes no further move.
         // (Stop still lets the command finish its move.)
         if (host.isShuttingDown())

@@ -180,15 +180,20 @@ void Machine::DownPen()
     setHolder({PictureList::ILH, s.CurrentPen + 8});
     setPenButton(4);
     s.PenIsDown = true;
-    const QPointF tipAt(static_cast<float>(s.PenX + s.OriginX),
-                        static_cast<float>(s.OriginY - s.PenY));
-    sheet_.setCurrentPoint(tipAt);
-    // A lowered pen inks the paper where it touches, before it moves: the dot of a PD without
-    // movement, and the round start of every line.
-    if (penTip_)
-        publishFrame(sheet_.strokeTo(tipAt, s.InkColor, *penTip_), frame_.spritesShown);
+    sheet_.setCurrentPoint(
+        QPointF(static_cast<float>(s.PenX + s.OriginX), static_cast<float>(s.OriginY - s.PenY)));
     cue(CuePenUpDown);
     host_.yieldOnce();
+}
+
+void Machine::inkWherePenTouches()
+{
+    MachineState& s = state_;
+    if (!penTip_ || !s.PenIsDown)
+        return;
+    const QPointF tipAt(static_cast<float>(s.PenX + s.OriginX),
+                        static_cast<float>(s.OriginY - s.PenY));
+    publishFrame(sheet_.strokeTo(tipAt, s.InkColor, *penTip_), frame_.spritesShown);
 }
 
 void Machine::ChangePen(std::int32_t pen)

@@ -46,6 +46,10 @@ public:
     void Move2XY(std::int32_t TargetX, std::int32_t TargetY);
     void RaisePen();
     void DownPen();
+    // The disc of the pen tip where the lowered pen stands, when a tip is set: the dot of a
+    // drawing's PD without movement and the round start of its every line. The lowering
+    // after a pen exchange resumes a line and leaves none.
+    void inkWherePenTouches();
     void ChangePen(std::int32_t pen);
     void Release();
     void GoHome();

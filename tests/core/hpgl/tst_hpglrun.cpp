@@ -20,6 +20,7 @@ private slots:
     void linesEndRound();
     void loweringThePenLeavesADot_data();
     void loweringThePenLeavesADot();
+    void aPenExchangeLeavesNoDot();
     void solidFillsComeOutSolid_data();
     void solidFillsComeOutSolid();
 };
@@ -238,6 +239,23 @@ void HpglRunTest::loweringThePenLeavesADot()
     const PlottedText dialect("PW1;" + text, 0.25, DrawingReading::Dialect);
     for (const QPoint d : dots)
         QVERIFY(dialect.inkWithin(dialect.pixelAt(d.x(), d.y()), 6) <= 1);
+}
+
+void HpglRunTest::aPenExchangeLeavesNoDot()
+{
+    // The machine takes the pen off the paper for an exchange and lowers the new one where the
+    // old one stood; the file's next line starts elsewhere, so nothing of pen 2 belongs there.
+    const PlottedText p("PW1;SP1;PU400,1000;PD1200,1000;SP2;PU400,1800;PD1200,1800;", 0.25);
+    const QImage& sheet = p.sheet();
+    const QRgb pen1 = toQRgb(p.rig.settings.PenColors[1]);
+    const QRgb pen2 = toQRgb(p.rig.settings.PenColors[2]);
+    QVERIFY(pen1 != pen2);
+    const QPoint end = p.pixelAt(1200, 1000);
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            QVERIFY(sheet.pixel(end + QPoint(dx, dy)) != pen2);
+    QCOMPARE(sheet.pixel(end), pen1);
+    QCOMPARE(sheet.pixel(p.pixelAt(800, 1800)), pen2);
 }
 
 // ---------------------------------------------------------------------------------- fills
