@@ -84,6 +84,19 @@ struct PenColorRequest {
     bool operator==(const PenColorRequest&) const = default;
 };
 
+// In an HP-GL drawing, the width of the pen from one command on: the lines of that command and
+// of every later one, until the next change, are Width plotter units wide. The plot-file
+// dialect has no pen widths; its lines are one pixel.
+struct PenWidthChange {
+    std::int64_t Index = 0; // into Commands
+    float Width = 0.0f;
+
+    bool operator==(const PenWidthChange&) const = default;
+};
+
+// The width a pen has in an HP-GL drawing when the file names none: 0.35 mm.
+constexpr float DefaultHpglPenWidth = 14.0f;
+
 // The loaded drawing: what the loader produces and the drawing run consumes.
 struct DrawingDocument {
     std::vector<PlotCommand> Commands; // CommandCount is Commands.size()
@@ -102,6 +115,8 @@ struct DrawingDocument {
     std::vector<std::int64_t> PageStarts;
     // The colours the file asked for, in the order its pens were first taken with them.
     std::vector<PenColorRequest> PenColorRequests;
+    // HP-GL only, in command order; lines before the first change have DefaultHpglPenWidth.
+    std::vector<PenWidthChange> PenWidths;
 
     int commandCount() const { return static_cast<int>(Commands.size()); }
 };

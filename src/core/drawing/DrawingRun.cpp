@@ -61,6 +61,14 @@ void DrawIt(Machine& machine)
     machine.sheet().setCurrentPoint(QPointF(static_cast<float>(s.PenX + float(s.OriginX)),
                                             static_cast<float>(float(s.OriginY) - s.PenY)));
 
+    // An HP-GL drawing is drawn with its pens' widths at the drawing's scale; the dialect
+    // with one-pixel lines.
+    const bool hpgl = d.Reading == DrawingReading::Hpgl;
+    std::size_t nextWidth = 0;
+    const auto penTipOf = [&](float width) { return PenTip(double(width) * d.DrawScale); };
+    if (hpgl)
+        machine.setPenTip(penTipOf(DefaultHpglPenWidth));
+
     const std::uint32_t start = host.tickCount();
     const std::int64_t startMicros = host.clockMicros();
     const std::int64_t n = d.commandCount();
@@ -70,11 +78,16 @@ void DrawIt(Machine& machine)
             break;
         host.showProgress(i, d.commandCount());
         const PlotCommand c = d.Commands[static_cast<std::size_t>(i - 1)];
+        for (; hpgl && nextWidth < d.PenWidths.size() && d.PenWidths[nextWidth].Index < i;
+             ++nextWidth)
+            machine.setPenTip(penTipOf(d.PenWidths[nextWidth].Width));
 
         if (c.Mnemonic == "PU")
             machine.RaisePen();
-        else if (c.Mnemonic == "PD")
+        else if (c.Mnemonic == "PD") {
             machine.DownPen();
+            machine.inkWherePenTouches();
+        }
         // Raising and lowering yield; a program told to end there makes no further move.
         // (Stop still lets the command finish its move.)
         if (host.isShuttingDown())
@@ -101,6 +114,7 @@ void DrawIt(Machine& machine)
         if (stopRequested(machine))
             break;
     }
+    machine.setPenTip(std::nullopt);
     std::uint32_t elapsed = host.tickCount() - start; // modulo 2^32 by unsigned arithmetic
     // Finished at once: the time the run would have taken at its pace.
     if (machine.timeline().finishing())

@@ -144,12 +144,17 @@ void penWidth(HpglState& st)
     const double w = n >= 1 ? v[0] : 0.35;
     if (n == 2) {
         const int p = static_cast<int>(v[1]);
-        if (p >= 1)
+        if (p >= 1) {
             st.penWidthMm[(p - 1) % 8 + 1] = w;
-        return;
+            st.drawnWidth[(p - 1) % 8 + 1] = w;
+        }
+    } else {
+        for (double& x : st.penWidthMm)
+            x = w;
+        for (double& x : st.drawnWidth)
+            x = w;
     }
-    for (double& x : st.penWidthMm)
-        x = w;
+    st.applyPenWidth();
 }
 
 void widthUnits(HpglState& st)
@@ -158,6 +163,7 @@ void widthUnits(HpglState& st)
     bool bad = false;
     const int n = st.numbers(v, 1, bad);
     st.widthRelative = n == 1 && v[0] == 1;
+    st.applyPenWidth();
 }
 
 // The pen thickness of older plotters, in mm.
@@ -166,9 +172,12 @@ void penThickness(HpglState& st)
     double v[1];
     bool bad = false;
     const int n = st.numbers(v, 1, bad);
-    if (n == 1 && v[0] > 0)
+    if (n == 1 && v[0] > 0) {
         for (double& w : st.penWidthMm)
             w = v[0];
+        st.thicknessMm = v[0];
+        st.applyPenWidth();
+    }
 }
 
 } // namespace ductora

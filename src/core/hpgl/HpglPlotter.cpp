@@ -111,11 +111,14 @@ void HpglPlotter::dashed(HpglPoint a, HpglPoint b)
 
     // Where in the pattern the visible part starts: element e, `into` along it.
     double position = std::fmod(phase_ + from / unit, 1.0) * unit;
+    // An element ending where the part starts is behind it, but a dot there is not: LT1
+    // starts every line at a pattern's start with its dot.
     int e = 0;
-    while (e < pattern_.count - 1 &&
-           position >= pattern_.elements[static_cast<std::size_t>(e)] * unit) {
-        position -= pattern_.elements[static_cast<std::size_t>(e)] * unit;
-        ++e;
+    for (; e < pattern_.count - 1; ++e) {
+        const double length = pattern_.elements[static_cast<std::size_t>(e)] * unit;
+        if (position < length || (length == 0.0 && position == 0.0))
+            break;
+        position -= length;
     }
     double into = position;
     double done = from;
@@ -194,6 +197,9 @@ void HpglPlotter::finish(DrawingDocument& out)
     commands_ = {};
     lastIsTravel_ = false;
     out.PensUsed = pensUsed_;
+    out.PenWidths = std::move(widths_);
+    widths_ = {};
+    recordedWidth_ = DefaultHpglPenWidth;
     out.MaxX = drewAnything_ ? static_cast<std::int32_t>(std::int64_t(maxX_) - minX_) : 0;
     out.MaxY = drewAnything_ ? static_cast<std::int32_t>(std::int64_t(maxY_) - minY_) : 0;
 }

@@ -65,6 +65,10 @@ public:
     // Dots at the ends of lines only (line type 0).
     void setDotsOnly();
 
+    // The width of the pen's lines from the next stroke on, in plotter units. A change starts
+    // a new pen-down stretch, whose lowering the drawing run marks with a disc of that width.
+    void setPenWidth(double units) { width_ = float(units); }
+
     HpglPoint position() const { return at_; }
     void moveTo(HpglPoint p);
     // A stroke from the current position; `patterned` false draws it solid whatever the line
@@ -122,6 +126,10 @@ private:
     double patternLength_ = 0.0;
     bool adaptive_ = false;
     double phase_ = 0.0; // how far into the pattern a fixed line type has got
+
+    float width_ = DefaultHpglPenWidth;
+    float recordedWidth_ = DefaultHpglPenWidth; // the width the recorded stretches last took
+    std::vector<PenWidthChange> widths_;
 
     bool down_ = false; // the recorded pen is down at (x_, y_)
     std::int32_t x_ = 0;
@@ -232,7 +240,7 @@ inline void HpglPlotter::stroke(std::int32_t ax, std::int32_t ay, std::int32_t b
         pensUsed_[pen_] = true;
         down_ = false;
     }
-    if (down_ && ax == x_ && ay == y_) {
+    if (down_ && ax == x_ && ay == y_ && width_ == recordedWidth_) {
         // Drawing on from where the pen is: the common case, one PA.
         if (bx != x_ || by != y_) {
             record(Kind::PA, bx, by);
@@ -251,6 +259,10 @@ inline void HpglPlotter::stroke(std::int32_t ax, std::int32_t ay, std::int32_t b
         commands_.back().Arg2 = float(ay);
     } else {
         record(Kind::PU, ax, ay);
+    }
+    if (width_ != recordedWidth_) {
+        widths_.push_back({std::int64_t(commands_.size()), width_});
+        recordedWidth_ = width_;
     }
     record(Kind::PD, bx, by);
     down_ = true;

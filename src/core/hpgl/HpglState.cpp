@@ -28,12 +28,25 @@ void HpglState::selectFilePen(int pen)
     const auto colour = fileColors.find(pen);
     if (pen == 0 || colour == fileColors.end()) {
         plotter.selectPen(pen);
+        applyPenWidth();
         return;
     }
     const PenColorRequest request{pen, colour->second, nearestPen(colour->second, penColors)};
     if (std::find(requests.begin(), requests.end(), request) == requests.end())
         requests.push_back(request);
     plotter.selectPen(request.Pen);
+    applyPenWidth();
+}
+
+void HpglState::applyPenWidth()
+{
+    const double given = filePen >= 1 ? drawnWidth[(filePen - 1) % 8 + 1] : -1.0;
+    double units = DefaultHpglPenWidth;
+    if (given >= 0)
+        units = widthRelative ? given / 100.0 * diagonal() : given * UnitsPerMm;
+    else if (thicknessMm > 0)
+        units = thicknessMm * UnitsPerMm;
+    plotter.setPenWidth(units);
 }
 
 // ---- parameters and the skip report ------------------------------------------------------
@@ -126,6 +139,8 @@ void HpglState::defaults()
     for (double& w : penWidthMm)
         w = 0.35;
     widthRelative = false;
+    std::fill(std::begin(drawnWidth), std::end(drawnWidth), -1.0);
+    thicknessMm = 0;
     updateMapping();
 }
 
@@ -159,6 +174,7 @@ void HpglState::updateMapping()
         by = p1.y - sc[2] * ay;
     }
     applyLineType();
+    applyPenWidth();
 }
 
 HpglPoint HpglState::toUser(HpglPoint p) const

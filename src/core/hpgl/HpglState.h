@@ -111,6 +111,10 @@ struct HpglState {
     // Takes the file's pen n: the carousel's pen nearest the colour the file gave it, or
     // without a colour pen n itself (brought into the carousel).
     void selectFilePen(int pen);
+    // Hands the plotter the width the lines of the file's pen are drawn with: PW's when the
+    // file gave one, else PT's thickness, else 0.35 mm. Called whenever one of them, the
+    // pen, the width units or P1/P2 (for relative widths) changes.
+    void applyPenWidth();
 
     // ---- points
 
@@ -158,6 +162,8 @@ struct HpglState {
     const PenTable<Color>& penColors;
     std::vector<PenColorRequest> requests;
     bool widthRelative = false;
+    double drawnWidth[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1}; // PW's, per pen; < 0: none
+    double thicknessMm = 0;                                      // PT's; 0: none
 
     // Line type as last set, for LT99 and after changes of P1/P2
     std::array<HpglDashPattern, 8> linePatterns; // LT1 to LT8 (and LT-1 to LT-8), as UL left them

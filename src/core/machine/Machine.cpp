@@ -85,6 +85,7 @@ void Machine::ResetMachine()
 
     drawing_.DrawScale = 1.0f;
     drawing_.Commands.clear();
+    drawing_.PenWidths.clear();
 
     drawing_.DrawingTitle = QStringLiteral("No title");
     drawing_.DrawingPath = QDir(folders_.program).filePath(drawing_.DrawingTitle + ".plt");
@@ -135,9 +136,11 @@ void Machine::motionStep(std::int32_t L, std::int32_t T)
     MachineState& s = state_;
     ++motionSteps_;
     QRect inked;
-    if (s.PenIsDown)
-        inked = sheet_.lineTo(QPointF(double(s.PenX) + s.OriginX, double(s.OriginY) - s.PenY),
-                              s.InkColor);
+    if (s.PenIsDown) {
+        const QPointF tipAt(double(s.PenX) + s.OriginX, double(s.OriginY) - s.PenY);
+        inked = penTip_ ? sheet_.strokeTo(tipAt, s.InkColor, *penTip_)
+                        : sheet_.lineTo(tipAt, s.InkColor);
+    }
     s.SpriteLeft = L;
     s.SpriteTop = T;
     // A picture set since the last step reaches the screen only now.
@@ -190,6 +193,16 @@ void Machine::DownPen()
         QPointF(static_cast<float>(s.PenX + s.OriginX), static_cast<float>(s.OriginY - s.PenY)));
     cue(CuePenUpDown);
     host_.yieldOnce();
+}
+
+void Machine::inkWherePenTouches()
+{
+    MachineState& s = state_;
+    if (!penTip_ || !s.PenIsDown)
+        return;
+    const QPointF tipAt(static_cast<float>(s.PenX + s.OriginX),
+                        static_cast<float>(s.OriginY - s.PenY));
+    publishFrame(sheet_.strokeTo(tipAt, s.InkColor, *penTip_), frame_.spritesShown);
 }
 
 void Machine::ChangePen(std::int32_t pen)

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace ductora {
@@ -47,9 +48,19 @@ public:
     void Move2XY(std::int32_t TargetX, std::int32_t TargetY);
     void RaisePen();
     void DownPen();
+    // The disc of the pen tip where the lowered pen stands, when a tip is set: the dot of a
+    // drawing's PD without movement and the round start of its every line. The lowering
+    // after a pen exchange resumes a line and leaves none.
+    void inkWherePenTouches();
     void ChangePen(std::int32_t pen);
     void Release();
     void GoHome();
+
+    // The pen's mark while an HP-GL drawing runs: lines as wide as the tip, and a disc of it
+    // wherever the pen is lowered. Without a tip (the plot-file dialect, moves by hand) lines
+    // are one pixel and a lowering leaves nothing. Neither changes the steps or their time.
+    void setPenTip(std::optional<PenTip> tip) { penTip_ = std::move(tip); }
+    const std::optional<PenTip>& penTip() const { return penTip_; }
 
     // Clears the paper to `background`; the carriage is shown again at the next step.
     void clearSheetForRun(Color background);
@@ -112,6 +123,7 @@ private:
     PictureRef penButton_{PictureList::ILB, 3};
     PictureRef holderOnSheet_{PictureList::ILB, 1}; // picture of the last drawn step
 
+    std::optional<PenTip> penTip_;
     bool exchanging_ = false;
     std::uint64_t motionSteps_ = 0;
     std::uint64_t exchanges_ = 0;

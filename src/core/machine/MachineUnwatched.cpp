@@ -26,8 +26,15 @@ void Machine::moveUnwatched(const MovePlan& plan)
         if (s.PenIsDown) {
             at = QPointF(double(s.PenX) + s.OriginX, double(s.OriginY) - s.PenY);
             const bool toDrawable = Sheet::pixelOf(at, ends.endX, ends.endY);
-            if (fromDrawable && toDrawable)
-                Sheet::drawPixels(pixels, ends, ink);
+            if (fromDrawable && toDrawable) {
+                // A pen of the drawing's width: the same stamp the watched step lays.
+                if (penTip_ && penTip_->diameter() > 1)
+                    strokePixels(PixelRows{pixels.bits, pixels.stride, pixels.width, pixels.height},
+                                 QPoint(ends.startX, ends.startY), QPoint(ends.endX, ends.endY),
+                                 ink, *penTip_);
+                else
+                    Sheet::drawPixels(pixels, ends, ink);
+            }
             ends.startX = ends.endX;
             ends.startY = ends.endY;
             fromDrawable = toDrawable;

@@ -32,6 +32,21 @@ Sheet::Pixels Sheet::pixels()
     return {bits, image_.bytesPerLine(), image_.width(), image_.height()};
 }
 
+QRect Sheet::strokeTo(QPointF to, Color ink, const PenTip& tip)
+{
+    if (tip.diameter() == 1)
+        return lineTo(to, ink);
+    const QPointF from = current_;
+    current_ = to;
+    LineEnds e;
+    if (!pixelOf(from, e.startX, e.startY) || !pixelOf(to, e.endX, e.endY))
+        return {};
+    const Pixels p = pixels();
+    return strokePixels(PixelRows{p.bits, p.stride, p.width, p.height}, QPoint(e.startX, e.startY),
+                        QPoint(e.endX, e.endY), toQRgb(ink), tip) &
+           image_.rect();
+}
+
 QRect Sheet::lineTo(QPointF to, Color ink)
 {
     const QPointF from = current_;

@@ -2,6 +2,7 @@
 
 #include "common/Colors.h"
 #include "common/Rounding.h"
+#include "machine/PenStroke.h"
 
 #include <QImage>
 #include <QPointF>
@@ -37,6 +38,9 @@ public:
     // A solid line one pixel wide from the current point to `to`, end pixels included;
     // `to` becomes the current point. Returns the sheet pixels it may have changed.
     QRect lineTo(QPointF to, Color ink);
+    // The same line drawn with a pen tip: as wide as the tip, with round ends; a line of no
+    // length is one disc of the tip.
+    QRect strokeTo(QPointF to, Color ink, const PenTip& tip);
 
     // The sheet's pixels for drawing many lines at once (a move nobody watches): valid until
     // the image is next replaced or resized.

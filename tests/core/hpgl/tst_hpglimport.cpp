@@ -50,6 +50,30 @@ QRect boundsOf(const QList<Stroke>& strokes)
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
+// The width in plotter units each stroke of strokesOf is drawn with, in its order, and "|"
+// before a stroke that starts with the pen lowered again.
+QString widthsOf(const DrawingDocument& d)
+{
+    QStringList out;
+    float width = DefaultHpglPenWidth;
+    std::size_t next = 0;
+    bool down = false;
+    for (std::size_t i = 0; i < d.Commands.size(); ++i) {
+        for (; next < d.PenWidths.size() && d.PenWidths[next].Index <= std::int64_t(i); ++next)
+            width = d.PenWidths[next].Width;
+        const PlotCommand& c = d.Commands[i];
+        if (c.Mnemonic == "SP" || c.Mnemonic == "PU")
+            down = false;
+        else if (c.Mnemonic == "PD")
+            out << QStringLiteral("|%1").arg(double(width));
+        else if (c.Mnemonic == "PA" && down)
+            out << QString::number(double(width));
+        if (c.Mnemonic == "PD")
+            down = true;
+    }
+    return out.join(' ');
+}
+
 } // namespace
 
 class HpglImportTest : public QObject {
@@ -69,6 +93,8 @@ private slots:
     void fills();
     void linePatterns_data();
     void linePatterns();
+    void penWidths_data();
+    void penWidths();
     void windowClips_data();
     void windowClips();
     void labelOrigins_data();
@@ -424,6 +450,11 @@ void HpglImportTest::linePatterns_data()
     QTest::newRow("length per cent of P1-P2")
         << QByteArray("IP0,0,3000,4000;LT3,10;PU0,0;PD1000,0;") << "0,0-350,0 500,0-850,0";
     QTest::newRow("dash-dot") << QByteArray("LT4,10,1;PU0,0;PD400,0;") << "0,0-320,0 360,0-360,0";
+    QTest::newRow("LT1: a dot at the start of every pattern")
+        << QByteArray("LT1,10,1;PU100,0;PD1100,0;") << "100,0-100,0 500,0-500,0 900,0-900,0";
+    QTest::newRow("LT1 repeats every 4 % of P1-P2")
+        << QByteArray("IP0,0,3000,4000;LT1;PU100,0;PD600,0;")
+        << "100,0-100,0 300,0-300,0 500,0-500,0";
     QTest::newRow("dots only at the points")
         << QByteArray("LT0;PU0,0;PD100,0,200,0;") << "100,0-100,0 200,0-200,0";
     QTest::newRow("LT alone is solid, LT99 brings the pattern back")
@@ -469,6 +500,45 @@ void HpglImportTest::linePatterns()
         return;
     }
     QCOMPARE(drawn(text), strokes);
+}
+
+// ------------------------------------------------------------------------------ pen widths
+
+void HpglImportTest::penWidths_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("widths");
+
+    // 40 plotter units to the millimetre.
+    const QByteArray line = "PU0,0;PD400,0;";
+    QTest::newRow("0.35 mm when the file names none") << line << "|14";
+    QTest::newRow("PT, KiCad's pen diameter") << "PT0.8;" + line << "|32";
+    QTest::newRow("PW in mm") << "PW0.5;" + line << "|20";
+    QTest::newRow("PW before PT") << "PW0.25;PT0.8;" + line << "|10";
+    QTest::newRow("PW after PT") << "PT0.8;PW0.25;" + line << "|10";
+    QTest::newRow("PW of one pen")
+        << QByteArray("PW1,2;SP1;PU0,0;PD400,0;SP2;PU0,100;PD400,100;") << "|14 |40";
+    QTest::newRow("pen 9 is pen 1's place") << "PW1,9;SP1;" + line << "|40";
+    QTest::newRow("WU1: per cent of the P1-P2 diagonal")
+        << "IP0,0,3000,4000;WU1;PW1;" + line << "|50";
+    QTest::newRow("IN takes PW and PT back") << "PW1;PT0.8;IN;" + line << "|14";
+    // The lines after a change are a stretch of their own, its lowering a dot of the new pen.
+    QTest::newRow("a change while the pen is down starts a new stretch")
+        << QByteArray("PU0,0;PD400,0,400,400;PW1;PD0,400;") << "|14 14 |40";
+    QTest::newRow("the same width again changes nothing")
+        << QByteArray("PW0.35;PU0,0;PD400,0;PW0.35;PD400,400;") << "|14 14";
+    QTest::newRow("PD without a pair: a dot of the pen's width")
+        << QByteArray("PW2;PU5,5;PD;") << "|80";
+}
+
+void HpglImportTest::penWidths()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, widths);
+    bool ok = false;
+    const DrawingDocument d = imported(text, &ok);
+    QVERIFY(ok);
+    QCOMPARE(widthsOf(d), widths);
 }
 
 void HpglImportTest::windowClips_data()

@@ -17,6 +17,7 @@
 #include "InkComparison.h"
 #include "TempFolder.h"
 #include "VectorComparison.h"
+#include "common/DrawingDocument.h"
 #include "common/Settings.h"
 
 #include <QFile>
@@ -258,6 +259,14 @@ int hp2xxHalfLine(QSize picture)
 
 // Our sheet of a file, read as HP-GL, without the carriage and the holder over it. With
 // `scale`, drawn at that scale instead of the fit.
+// Ductora draws a file's lines as wide as its pens (0.35 mm unless the file says otherwise, and
+// no corpus file asks for more) at the drawing's scale in pixels per plotter unit; thinning by
+// half of that brings them to centre lines like hp2xx's.
+int ourHalfLine(double scale)
+{
+    return std::max(1, int(std::ceil(DefaultHpglPenWidth * scale / 2)));
+}
+
 struct OurPicture {
     PenMask pens;
     double scale = 0;
@@ -944,7 +953,8 @@ void HpglCorpusTest::measure(const QString& file, const QByteArray& bytes, Table
         return;
     if (shapes->theirs.inkCount() > 0) {
         const PenMask theirLines = shapes->theirs.thinned(hp2xxHalfLine(hpWhole->size));
-        row.shapes = compareInk(theirLines, shapes->ours, Tolerance);
+        const PenMask ourLines = shapes->ours.thinned(ourHalfLine(ourWhole->scale));
+        row.shapes = compareInk(theirLines, ourLines, Tolerance);
         if (comparedAsLines(file)) {
             const std::optional<InkAgreement> lines =
                 lineAgreement(shapesFile.ours, shapesFile.theirs, &error);
@@ -959,7 +969,7 @@ void HpglCorpusTest::measure(const QString& file, const QByteArray& bytes, Table
                        .arg(pensText(shapes->ours.pensSeen()), pensText(shapes->theirs.pensSeen()))
                        .arg(row.shapes.penAgreement, 0, 'f', 3);
         if (!pictures.isEmpty())
-            overlay(theirLines, shapes->ours).save(pictures + "/" + file + ".png");
+            overlay(theirLines, ourLines).save(pictures + "/" + file + ".png");
 
         const InkAgreement& s = row.shapes;
         if (s.recall < MinRecall)
