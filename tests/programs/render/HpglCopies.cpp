@@ -210,6 +210,26 @@ QByteArray withNumbersWrittenOut(const QByteArray& text)
 
 } // namespace
 
+namespace {
+
+// A circle of radius 0 (KiCad's small round pads: PM0; CI 0; PM2; FP; EP;) edges a dot of the
+// pen on paper, as every zero-length line does; hp2xx draws nothing there. A radius of one
+// plotter unit gives hp2xx the dot.
+QByteArray withDotsForZeroCircles(const QByteArray& part)
+{
+    static const QRegularExpression zeroCircle(QStringLiteral("(?<=CI)\\s*0+(\\.0*)?(?=\\s*[;,])"));
+    QString text = QString::fromLatin1(part);
+    text.replace(zeroCircle, QStringLiteral(" 1"));
+    return text.toLatin1();
+}
+
+QByteArray parametersForHp2xx(const QByteArray& part)
+{
+    return withDotsForZeroCircles(withNumbersWrittenOut(part));
+}
+
+} // namespace
+
 QByteArray forHp2xx(const QByteArray& hpgl)
 {
     // Where labels, encoded polylines and escapes lie, so that only parameters are rewritten;
@@ -237,12 +257,12 @@ QByteArray forHp2xx(const QByteArray& hpgl)
         for (const auto& [start, end] : untouched) {
             if (end <= kept || start >= to)
                 continue;
-            copy += withNumbersWrittenOut(hpgl.mid(kept, start - kept));
+            copy += parametersForHp2xx(hpgl.mid(kept, start - kept));
             copy += hpgl.mid(start, end - start);
             kept = end;
         }
         if (to > kept)
-            copy += withNumbersWrittenOut(hpgl.mid(kept, to - kept));
+            copy += parametersForHp2xx(hpgl.mid(kept, to - kept));
         kept = std::max(kept, to);
     };
     for (const int at : defaultFrames) {

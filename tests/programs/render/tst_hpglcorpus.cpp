@@ -126,10 +126,9 @@ struct AwaitedRule {
 };
 const AwaitedRule AwaitedRules[] = {
     {"kicad-pic-programmer-copper.plt",
-     "the machine does not draw dots or pen widths yet: KiCad's small round pads are circles of "
-     "radius 0 (CI 0) filled and edged, a dot of the pen's thickness on paper; the rule (PCL 5 "
-     "reference, 22-24): zero length lines also produce dots, a one plotter unit long vector "
-     "drawn using the current line end and pen width"},
+     "the shapes agree (0.999), but of the cells where hp2xx lays KiCad's copper fills (FT1, "
+     "strokes one PT apart, polygons given with the pen up) ours covers about 0.7: not "
+     "diagnosed yet"},
 };
 
 const char* awaitedRule(const QString& file)
@@ -259,12 +258,16 @@ int hp2xxHalfLine(QSize picture)
 
 // Our sheet of a file, read as HP-GL, without the carriage and the holder over it. With
 // `scale`, drawn at that scale instead of the fit.
-// Ductora draws a file's lines as wide as its pens (0.35 mm unless the file says otherwise, and
-// no corpus file asks for more) at the drawing's scale in pixels per plotter unit; thinning by
-// half of that brings them to centre lines like hp2xx's.
-int ourHalfLine(double scale)
+// Ductora draws a file's lines as wide as its pens, hp2xx as hairlines that the comparison
+// thins to centre lines; the copies ours draws for the comparison are drawn with the thinnest
+// pen (PW0: one pixel), so that both pictures hold the lines' centres. The widths themselves
+// are held by the run's own tests.
+QByteArray withHairlinePen(const QByteArray& copy)
 {
-    return std::max(1, int(std::ceil(DefaultHpglPenWidth * scale / 2)));
+    QByteArray out = "PW0;" + copy;
+    for (const char* reset : {"IN;", "DF;"})
+        out.replace(reset, QByteArray(reset) + "PW0;");
+    return out;
 }
 
 struct OurPicture {
@@ -895,7 +898,7 @@ void HpglCorpusTest::measure(const QString& file, const QByteArray& bytes, Table
     };
     const auto copyOf = [&](const QString& name, const QList<QByteArray>& left) {
         const QByteArray copy = withoutCommands(bytes, left);
-        return Copy{folder.write(name + "-" + file, copy),
+        return Copy{folder.write(name + "-" + file, withHairlinePen(copy)),
                     folder.write(name + "-hp2xx-" + file, forHp2xx(copy))};
     };
     const Copy wholeFile = copyOf("whole", {"PW"});
@@ -953,7 +956,7 @@ void HpglCorpusTest::measure(const QString& file, const QByteArray& bytes, Table
         return;
     if (shapes->theirs.inkCount() > 0) {
         const PenMask theirLines = shapes->theirs.thinned(hp2xxHalfLine(hpWhole->size));
-        const PenMask ourLines = shapes->ours.thinned(ourHalfLine(ourWhole->scale));
+        const PenMask& ourLines = shapes->ours;
         row.shapes = compareInk(theirLines, ourLines, Tolerance);
         if (comparedAsLines(file)) {
             const std::optional<InkAgreement> lines =
