@@ -111,8 +111,12 @@ void SheetHandler::slideOutAndBack()
 
 QString SheetHandler::proposedBitmapPath() const
 {
-    return QDir(machine_.folders().bitmaps)
-        .filePath(machine_.drawing().DrawingTitle + BitmapExtension);
+    return proposedBitmapPath(machine_.folders(), machine_.drawing().DrawingTitle);
+}
+
+QString SheetHandler::proposedBitmapPath(const ProgramFolders& folders, const QString& title)
+{
+    return QDir(folders.bitmaps).filePath(title + BitmapExtension);
 }
 
 QString SheetHandler::bitmapPathFor(const QString& chosen)
@@ -126,23 +130,31 @@ QString SheetHandler::bitmapPathFor(const QString& chosen)
     return chosen + BitmapExtension;
 }
 
-bool SheetHandler::save()
+bool saveSheetBitmap(const QImage& picture, const QString& proposedPath,
+                     OperatorQuestions& questions)
 {
-    const std::optional<QString> chosen = questions_->chooseBitmapToSave(proposedBitmapPath());
+    const std::optional<QString> chosen = questions.chooseBitmapToSave(proposedPath);
     if (!chosen)
         return false;
-    const QString path = bitmapPathFor(*chosen);
+    const QString path = SheetHandler::bitmapPathFor(*chosen);
     if (path.isEmpty())
         return false;
     // The dialog asked about the name it showed; the extension added here names another file.
-    if (path != *chosen && QFileInfo::exists(path) && !questions_->confirmReplace(path))
+    if (path != *chosen && QFileInfo::exists(path) && !questions.confirmReplace(path))
         return false;
 
     QString error;
-    if (!writeBitmap(machine_.sheet().image(), path, &error)) {
-        questions_->reportError(QStringLiteral("Save the current image"), error);
+    if (!writeBitmap(picture, path, &error)) {
+        questions.reportError(QStringLiteral("Save the current image"), error);
         return false;
     }
+    return true;
+}
+
+bool SheetHandler::save()
+{
+    if (!saveSheetBitmap(machine_.sheet().image(), proposedBitmapPath(), *questions_))
+        return false;
     MachineState& s = machine_.state();
     machine_.host().showTitle(machine_.drawing().DrawingTitle);
     // A run still drawing keeps changing the sheet after the file was written.

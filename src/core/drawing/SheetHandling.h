@@ -1,12 +1,20 @@
 #pragma once
 
 #include "drawing/OperatorQuestions.h"
+#include "settings/ProgramFolders.h"
 
+#include <QImage>
 #include <QString>
 
 namespace ductora {
 
 class Machine;
+
+// The save dialog on `proposedPath`, the chosen name with ".bmp" added unless it ends so, the
+// question before a file the dialog did not show is replaced, then `picture` written as a
+// 24-bit BMP file; a failure is told to the operator. True when the file was written.
+bool saveSheetBitmap(const QImage& picture, const QString& proposedPath,
+                     OperatorQuestions& questions);
 
 // The sheet as a whole: Eject slides it out of the machine, clears it and slides a clean one
 // back in; Save writes it as a bitmap file.
@@ -46,14 +54,18 @@ public:
     // The bitmap name the save dialog proposes: <DrawingTitle>.bmp in the program's folder, or
     // in the user's pictures folder for an installed program.
     QString proposedBitmapPath() const;
+    // The same for a drawing of that title, with the bitmaps' folder of `folders`.
+    static QString proposedBitmapPath(const ProgramFolders& folders, const QString& title);
 
     // The file Save writes for the name chosen in the dialog: the name as chosen, with ".bmp"
     // added unless it already ends so, in any letter case. Empty when no file is named.
     static QString bitmapPathFor(const QString& chosen);
 
-private:
-    // The slide out, the clear, the pause, the slide back and the reset.
+    // The slide out, the clear, the pause, the slide back and the reset, with nothing asked:
+    // the window's machine thread runs it once the operator has agreed and any run is over.
     void slideOutAndBack();
+
+private:
     // One slide of the sheet by dx pixels per step; false when the program began to end.
     bool slide(int dx);
     bool ending() const;

@@ -19,13 +19,13 @@ constexpr int BarWidth = 15;
 // Marks the machine busy with an exchange for as long as the guard lives.
 class ExchangeGuard {
 public:
-    explicit ExchangeGuard(bool& flag) : flag_(flag), previous_(std::exchange(flag, true)) {}
-    ~ExchangeGuard() { flag_ = previous_; }
+    explicit ExchangeGuard(std::atomic<bool>& flag) : flag_(flag), previous_(flag.exchange(true)) {}
+    ~ExchangeGuard() { flag_.store(previous_); }
     ExchangeGuard(const ExchangeGuard&) = delete;
     ExchangeGuard& operator=(const ExchangeGuard&) = delete;
 
 private:
-    bool& flag_;
+    std::atomic<bool>& flag_;
     bool previous_;
 };
 

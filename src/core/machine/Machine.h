@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
@@ -51,8 +52,9 @@ public:
     // Clears the sheet to `background` and takes the save-under snapshots from the blank sheet.
     void clearSheetForRun(Color background);
 
-    // True while a pen exchange runs; the console ignores pen requests meanwhile.
-    bool isExchanging() const { return exchanging_; }
+    // True while a pen exchange runs; the console ignores pen requests meanwhile. Read from
+    // any thread.
+    bool isExchanging() const { return exchanging_.load(); }
 
     // Headless runs skip the sprites at every step (nobody sees them) and place them once at
     // the end; the final sheet is the same pixel for pixel.
@@ -111,7 +113,7 @@ private:
     PictureRef penButton_{PictureList::ILB, 3};
     PictureRef holderOnSheet_{PictureList::ILB, 1}; // picture of the last drawn step
 
-    bool exchanging_ = false;
+    std::atomic<bool> exchanging_{false};
     bool spritesDeferred_ = false;
     bool spritesOnSheet_ = false;
     bool spritesPending_ = false; // deferred steps left sprites to draw

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 namespace ductora {
@@ -18,9 +19,9 @@ class CuePlayer;
 // The machine's loudspeaker: plays the embedded cue clips without waiting, a new cue
 // cutting off the one that is still sounding. Callers decide whether sounds are on.
 //
-// The GUI thread sleeps inside moves and pen exchanges, so the sound is fed from a thread
-// of its own: the audio sink lives there, with its own event loop, and reads the cue from
-// a stream that the GUI thread only swaps.
+// The machine calls it from its own thread, and the sound is fed from a thread of its own:
+// the audio sink lives there, with its own event loop, and reads the cue from a stream that
+// the caller only swaps. PlayCue is called from one thread at a time.
 class AudioOutput : public QObject {
     Q_OBJECT
 public:
@@ -39,7 +40,7 @@ public:
     // False once the program knows it has no audio output for this run.
     bool hasOutput() const;
     // The cue that was handed to the output last, 0 for none.
-    int lastCueStarted() const { return lastStarted_; }
+    int lastCueStarted() const { return lastStarted_.load(); }
 
 private:
     struct Clip {
@@ -57,9 +58,9 @@ private:
     std::array<Clip, 4> clips_;
     std::function<void()> beep_;
     QThread soundThread_;
-    CuePlayer* player_ = nullptr; // lives on soundThread_
-    bool probed_ = false;
-    int lastStarted_ = 0;
+    std::atomic<CuePlayer*> player_{nullptr}; // lives on soundThread_
+    std::atomic<bool> probed_{false};
+    std::atomic<int> lastStarted_{0};
 };
 
 // The PCM samples and format of a RIFF WAVE image; false for anything else.

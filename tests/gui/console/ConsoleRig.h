@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -54,8 +55,32 @@ struct ConsoleRig {
             qWarning("no control named %s", qPrintable(name));
         return w;
     }
-    void click(const QString& name) { QTest::mouseClick(get(name), Qt::LeftButton); }
-    QString text(const QString& name) { return get<QLabel>(name)->text(); }
+    // Lets the machine carry out what it was given (events keep coming meanwhile, as an
+    // operator's would), then shows all it published.
+    bool settle(int timeoutMs = 60'000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        bool idle = false;
+        while (!(idle = window.runner().waitIdle(std::chrono::milliseconds(1))) &&
+               waited.elapsed() < timeoutMs)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        window.showMachineNow();
+        if (!idle)
+            qWarning("the machine did not come to rest in %d ms", timeoutMs);
+        return idle;
+    }
+    void click(const QString& name)
+    {
+        QTest::mouseClick(get(name), Qt::LeftButton);
+        settle();
+    }
+    QString text(const QString& name)
+    {
+        window.showMachineNow();
+        return get<QLabel>(name)->text();
+    }
     // The command the run's progress label shows.
     int command() { return text("lcmd").section(QLatin1Char(' '), 0, 0).toInt(); }
     Machine& machine() { return window.machine(); }

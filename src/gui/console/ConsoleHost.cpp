@@ -1,0 +1,227 @@
+#include "console/ConsoleHost.h"
+
+#include "drawing/DrawingRun.h"
+#include "machine/Machine.h"
+#include "machine/MachineRunner.h"
+#include "sound/AudioOutput.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace ductora {
+
+ConsoleHost::ConsoleHost(MachineRunner& runner, AudioOutput& audio) : runner_(runner), audio_(audio)
+{
+}
+
+void ConsoleHost::attach(Machine& machine)
+{
+    machine_ = &machine;
+}
+
+void ConsoleHost::setClock(MachineClock* clock)
+{
+    clock_.store(clock ? clock : &steadyClock_);
+}
+
+QRect ConsoleHost::takeFrame(ConsoleView& view, QImage& screen)
+{
+    const std::lock_guard lock(mutex_);
+    view = view_;
+    QRect changed = changed_ & sheet_.rect();
+    changed_ = QRect();
+    if (changed.isEmpty())
+        return {};
+    if (screen.size() != sheet_.size()) {
+        screen = sheet_.copy();
+        return screen.rect();
+    }
+    const int bytes = changed.width() * 4;
+    for (int y = changed.top(); y <= changed.bottom(); ++y)
+        std::memcpy(screen.scanLine(y) + changed.left() * 4,
+                    sheet_.constScanLine(y) + changed.left() * 4, std::size_t(bytes));
+    return changed;
+}
+
+void ConsoleHost::look()
+{
+    if (runner_.takeStop() && machine_)
+        machine_->state().Drawing = false;
+    runner_.look();
+}
+
+void ConsoleHost::showTarget(std::int32_t x, std::int32_t y)
+{
+    publish([&](ConsoleView& v) {
+        v.lposx = QString::number(x);
+        v.lposy = QString::number(y);
+    });
+}
+
+void ConsoleHost::showCarousel(int picture)
+{
+    publish([&](ConsoleView& v) { v.carousel = picture; });
+}
+
+void ConsoleHost::showPenButton(int picture)
+{
+    publish([&](ConsoleView& v) { v.penButton = picture; });
+}
+
+void ConsoleHost::refreshSheet(const QRect& sheetRect)
+{
+    if (!machine_)
+        return;
+    const QImage& image = machine_->sheet().image();
+    const std::lock_guard lock(mutex_);
+    if (sheet_.size() != image.size() || sheet_.format() != QImage::Format_RGB32) {
+        sheet_ = image.convertToFormat(QImage::Format_RGB32);
+        changed_ = sheet_.rect();
+        return;
+    }
+    const QRect r = sheetRect & image.rect();
+    if (r.isEmpty())
+        return;
+    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
+        const int bytes = r.width() * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(sheet_.scanLine(y) + r.left() * 4, image.constScanLine(y) + r.left() * 4,
+                        std::size_t(bytes));
+    } else {
+        const QImage part = image.copy(r).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < part.height(); ++y)
+            std::memcpy(sheet_.scanLine(r.top() + y) + r.left() * 4, part.constScanLine(y),
+                        std::size_t(part.width()) * 4);
+    }
+    changed_ |= r;
+}
+
+void ConsoleHost::yieldOnce()
+{
+    tickRunClock();
+    look();
+    // Between the commands of a run the operator's hands get their turn, as they always
+    // have; inside a pen exchange they wait for its end.
+    if (runClock_.running() && machine_ && !machine_->isExchanging())
+        runner_.runBetweenCommands();
+}
+
+std::int64_t ConsoleHost::clockMicros()
+{
+    return clock_.load()->micros();
+}
+
+void ConsoleHost::sleepOnClock(std::int64_t deadline)
+{
+    if (ending_.load())
+        return;
+    MachineClock* clock = clock_.load();
+    if (clock != &steadyClock_) {
+        clock->sleepUntilMicros(deadline);
+        return;
+    }
+    runner_.sleepUntil(
+        std::chrono::steady_clock::time_point(std::chrono::microseconds(deadline)));
+}
+
+void ConsoleHost::sleepUntilMicros(std::int64_t deadline)
+{
+    look();
+    sleepOnClock(deadline);
+}
+
+void ConsoleHost::waitUntilMicros(std::int64_t deadline)
+{
+    // The carousel's pause and the sheet outside: the clock and the looks go on meanwhile.
+    for (;;) {
+        look();
+        tickRunClock();
+        const std::int64_t now = clockMicros();
+        if (ending_.load() || now >= deadline)
+            return;
+        sleepOnClock(std::min(deadline, now + 10'000));
+    }
+}
+
+std::uint32_t ConsoleHost::tickCount()
+{
+    return clock_.load()->tickCount();
+}
+
+void ConsoleHost::playCue(Cue cue)
+{
+    if (!ending_.load())
+        audio_.PlayCue(cue);
+}
+
+void ConsoleHost::showTitle(const QString& text)
+{
+    publish([&](ConsoleView& v) { v.title = text; });
+}
+
+void ConsoleHost::showProgress(std::int64_t current, std::int64_t count)
+{
+    publish([&](ConsoleView& v) { v.progress = progressText(current, count); });
+    if (runClock_.running()) {
+        runClock_.commandStarted(current, tickCount());
+        tickRunClock();
+    }
+}
+
+// During a run the panel's clock counts up each second, and the tooltips of the clock and
+// the progress tell the time left at the machine's pace.
+void ConsoleHost::tickRunClock()
+{
+    if (!runClock_.running())
+        return;
+    const std::uint32_t tick = tickCount();
+    const std::uint32_t elapsed = runClock_.elapsedMs(tick);
+    if (std::int64_t(elapsed / 1000) == shownSecond_)
+        return;
+    shownSecond_ = elapsed / 1000;
+    const QString left = timeLeftText(runClock_.leftMs(tick));
+    publish([&](ConsoleView& v) {
+        v.elapsed = elapsedText(elapsed);
+        v.timeLeft = left;
+    });
+}
+
+void ConsoleHost::showScale(const QString& text)
+{
+    publish([&](ConsoleView& v) { v.scale = text; });
+}
+
+void ConsoleHost::showElapsed(const QString& text)
+{
+    publish([&](ConsoleView& v) { v.elapsed = text; });
+}
+
+void ConsoleHost::drawingRunStarted()
+{
+    if (machine_)
+        runClock_.start(machine_->drawing().Commands, machine_->drawing().DrawScale,
+                        machine_->state(), machine_->settings(), tickCount());
+    shownSecond_ = -1;
+    publish([](ConsoleView& v) {
+        v.runActive = true;
+        ++v.runsStarted;
+    });
+}
+
+void ConsoleHost::drawingRunEnded()
+{
+    runClock_.stop();
+    publish([](ConsoleView& v) {
+        v.runActive = false;
+        v.timeLeft.clear();
+        ++v.runsEnded;
+    });
+}
+
+void ConsoleHost::slideSheet(int dx)
+{
+    publish([&](ConsoleView& v) { v.sheetOffset += dx; });
+}
+
+} // namespace ductora
