@@ -142,7 +142,8 @@ void Machine::Move2XY(std::int32_t TargetX, std::int32_t TargetY)
         motionStep(roundToInt32(double(s.PenX) - s.HotX),
                    roundToInt32(double(s.OriginY) - s.PenY - s.HotY));
         timeline_.sleep(delay);
-        if (!advancing)
+        // A program that is ending stops the carriage at its next step.
+        if (!advancing || ending())
             break;
     }
 }

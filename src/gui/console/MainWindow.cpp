@@ -297,15 +297,26 @@ bool MainWindow::busyWithAnotherAction() const
     return shuttingDown_ || runner_->busy() || shown_.runActive;
 }
 
-void MainWindow::plotPrepared(DrawingDocument drawing)
+void MainWindow::plotPrepared(DrawingDocument drawing, bool plot)
 {
     // The run's buttons at once: a second click on Test before the machine begins finds
     // it disabled.
-    showRunStarted();
-    post([this, drawing = std::move(drawing)]() mutable {
+    if (plot)
+        showRunStarted();
+    post([this, plot, drawing = std::move(drawing)]() mutable {
         machine_->drawing() = std::move(drawing);
-        DrawIt(*machine_);
+        if (plot)
+            DrawIt(*machine_);
     });
+}
+
+void MainWindow::previewAndPlot()
+{
+    // A drawing read is the loaded drawing, also when the preview is cancelled; only
+    // "Draw It !" plots it.
+    const bool plot = questions_->showPreview() > 0;
+    if (!busyWithAnotherAction())
+        plotPrepared(std::move(preparedDrawing_), plot);
 }
 
 void MainWindow::startDrawing()
@@ -321,8 +332,7 @@ void MainWindow::startDrawing()
     if (!prepared)
         return;
     preparedDrawing_ = std::move(*prepared);
-    if (questions_->showPreview() > 0 && !busyWithAnotherAction())
-        plotPrepared(std::move(preparedDrawing_));
+    previewAndPlot();
 }
 
 void MainWindow::openDrawing(const QString& path)
@@ -336,8 +346,7 @@ void MainWindow::openDrawing(const QString& path)
     if (!prepared)
         return;
     preparedDrawing_ = std::move(*prepared);
-    if (questions_->showPreview() > 0 && !busyWithAnotherAction())
-        plotPrepared(std::move(preparedDrawing_));
+    previewAndPlot();
 }
 
 void MainWindow::plotTestDrawing()

@@ -131,8 +131,9 @@ private:
     void startDrawing();
     void plotTestDrawing();
     bool busyWithAnotherAction() const;
-    // Hands the prepared drawing to the machine and runs it.
-    void plotPrepared(DrawingDocument drawing);
+    // Hands the prepared drawing to the machine, and runs it if `plot`.
+    void plotPrepared(DrawingDocument drawing, bool plot = true);
+    void previewAndPlot();
     void ejectSheet();
     void saveSheet();
     void editPreferences();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldClock.h"
 #include "ScriptedQuestions.h"
 #include "TempFolder.h"
 #include "console/MainWindow.h"
@@ -59,6 +60,11 @@ struct ConsoleRig {
     // operator's would), then shows all it published.
     bool settle(int timeoutMs = 60'000)
     {
+        clock.release();
+        // Asked again from an event handled while settling: the outer settle waits.
+        if (settling)
+            return false;
+        settling = true;
         QElapsedTimer waited;
         waited.start();
         bool idle = false;
@@ -67,6 +73,7 @@ struct ConsoleRig {
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         window.showMachineNow();
+        settling = false;
         if (!idle)
             qWarning("the machine did not come to rest in %d ms", timeoutMs);
         return idle;
@@ -83,14 +90,20 @@ struct ConsoleRig {
     }
     // The command the run's progress label shows.
     int command() { return text("lcmd").section(QLatin1Char(' '), 0, 0).toInt(); }
-    Machine& machine() { return window.machine(); }
-    MachineState& state() { return window.machine().state(); }
+    // The machine once it has done what it was given.
+    Machine& machine()
+    {
+        settle();
+        return window.machine();
+    }
+    MachineState& state() { return machine().state(); }
 
+    bool settling = false;
     TempFolder folder;
     Settings settings;
     DrawingDocument drawing;
     ScriptedQuestions questions;
-    VirtualClock clock;
+    HeldClock clock;
     MainWindow window{settings, drawing, folder.path()};
 };
 

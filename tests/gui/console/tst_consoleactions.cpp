@@ -84,9 +84,9 @@ void ConsoleActionsTest::testPlotsTheTestDrawing()
     QVERIFY(c.state().SheetChanged);
     QVERIFY(c.inks().size() >= 4);
     // Under a minute at the machine's own pace.
-    QVERIFY2(c.clock.now < 60'000'000, qPrintable(QString::number(c.clock.now / 1000)));
+    QVERIFY2(c.clock.micros() < 60'000'000, qPrintable(QString::number(c.clock.micros() / 1000)));
     QCOMPARE(c.text("ltime"),
-             QStringLiteral("00:00:%1").arg(c.clock.now / 1'000'000, 2, 10, QLatin1Char('0')));
+             QStringLiteral("00:00:%1").arg(c.clock.micros() / 1'000'000, 2, 10, QLatin1Char('0')));
     QVERIFY(c.get("btnSave")->isEnabled());
     QVERIFY(c.get("btnEject")->isEnabled());
     QVERIFY(c.get("btnStart")->isEnabled());

@@ -458,44 +458,44 @@ void TestMainWindow::penControls()
     QCOMPARE(s.PenY, 0.0f);
     QCOMPARE(c.text("lposx"), QString("0"));
 
-    // Stop only clears the run flag.
-    m.state().Drawing = true;
+    // A Stop that comes when no run goes on is not kept for the next one.
     c.get<QPushButton>("btnStop")->setEnabled(true);
     c.click("btnStop");
-    QVERIFY(!s.Drawing);
+    c.folder.write("Drawings/TestDuctora.PLT", "SP1;PU10,10;PD100,10;PD100,100;PU;");
+    c.click("btnTest");
+    QCOMPARE(c.text("lcmd"), QString("5 - 5"));
 }
 
-// A click that lands in a yield of an exchange must not start a second one inside it, nor
-// raise, lower, release or send the carriage home under it.
+// Pen clicks that come during an exchange are not carried out inside it or after it: no
+// second exchange, no raise, lower, release or trip home under it. A manual move waits for
+// the exchange to end and then runs.
 void TestMainWindow::exchangeLocksPenControls()
 {
     Console c;
+    c.window.setClock(&c.clock);
     Machine& m = c.window.machine();
-    const MachineState& s = m.state();
     c.click("optPen1");
-    bool looked = false;
-    QTimer::singleShot(0, &c.window, [&] {
-        looked = true;
-        QVERIFY(m.isExchanging());
-        const float x = s.PenX, y = s.PenY;
-        for (const char* name : {"optPen3", "btnCtrl", "btnRelease", "btnHome"})
-            c.click(name);
-        QCOMPARE(m.exchanges(), std::uint64_t(2));
-        QCOMPARE(s.PenX, x);
-        QCOMPARE(s.PenY, y);
-        QVERIFY(!s.PenIsDown);
-        QVERIFY(!c.get<QPushButton>("optPen3")->isChecked());
-        // A manual move still runs between the exchange's steps.
-        c.get<QLineEdit>("txMX")->setText("700");
-        c.get<QLineEdit>("txMY")->setText("40");
-        c.click("btnMan");
-        QCOMPARE(c.text("lposx"), QString("700"));
-    });
-    c.click("optPen2"); // one carousel step, one yield
-    QVERIFY(looked);
+    const MachineState& s = c.state();
+    // Held in the middle of the exchange to pen 2, the machine on its own thread.
+    c.clock.holdAt(c.clock.micros() + 30'000);
+    QTest::mouseClick(c.get("optPen2"), Qt::LeftButton);
+    QVERIFY(c.clock.waitHeld());
+    QVERIFY(m.isExchanging());
+    for (const char* name : {"optPen3", "btnCtrl", "btnRelease", "btnHome"})
+        QTest::mouseClick(c.get(name), Qt::LeftButton);
+    QVERIFY(!c.get<QPushButton>("optPen3")->isChecked());
+    c.get<QLineEdit>("txMX")->setText("700");
+    c.get<QLineEdit>("txMY")->setText("40");
+    QTest::mouseClick(c.get("btnMan"), Qt::LeftButton);
+    c.settle();
+
     QCOMPARE(m.exchanges(), std::uint64_t(2));
     QCOMPARE(s.CurrentPen, 2);
+    QVERIFY(!s.PenIsDown);
     QVERIFY(!m.isExchanging());
+    QCOMPARE(c.text("lposx"), QString("700"));
+    QCOMPARE(s.PenX, 700.0f);
+    QCOMPARE(s.PenY, 40.0f);
 }
 
 void TestMainWindow::refreshPaintsOnlyTheChange()

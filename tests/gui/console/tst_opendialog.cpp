@@ -116,6 +116,7 @@ void OpenDialogTest::filtersAndTheReadingTheyChoose()
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
+    c.settle();
 
     QCOMPARE(filters,
              QStringList({"Ductora drawings (*.plt)",
