@@ -20,7 +20,11 @@ public:
         view.resize(796, 563);
         view.show();
     }
-    void refreshSheet(const QRect& rect) override { view.repaintSheet(rect); }
+    void showFrame(const SheetFrame& frame, const QImage&) override
+    {
+        view.showFrame(frame);
+        view.paintPendingNow();
+    }
     std::int64_t clockMicros() override
     {
         return paced_ ? steady_.micros() : RecordingHost::clockMicros();

@@ -22,10 +22,17 @@ void RecordingHost::showPenButton(int picture)
     penButtonPictures.push_back(picture);
 }
 
-void RecordingHost::refreshSheet(const QRect& sheetRect)
+void RecordingHost::showFrame(const SheetFrame& shownFrame, const QImage& shownPaper)
 {
     ++refreshes;
-    lastRefresh = sheetRect;
+    lastRefresh = frameChange(frame, shownFrame).boundingRect();
+    frame = shownFrame;
+    paper = &shownPaper;
+}
+
+QImage RecordingHost::shown() const
+{
+    return paper ? composedFrame(*paper, frame) : QImage();
 }
 
 void RecordingHost::yieldOnce()

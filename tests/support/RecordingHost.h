@@ -19,7 +19,7 @@ public:
     void showTarget(std::int32_t x, std::int32_t y) override;
     void showCarousel(int picture) override;
     void showPenButton(int picture) override;
-    void refreshSheet(const QRect& sheetRect) override;
+    void showFrame(const SheetFrame& frame, const QImage& paper) override;
     void yieldOnce() override;
     bool isShuttingDown() const override { return shuttingDown; }
     std::int64_t clockMicros() override { return time.micros(); }
@@ -56,8 +56,13 @@ public:
     std::function<void()> onYield;
 
     int yields = 0;
-    int refreshes = 0;
-    QRect lastRefresh;
+    int refreshes = 0; // frames shown
+    QRect lastRefresh; // what a screen repainted for the last frame
+    SheetFrame frame;  // the last frame
+    const QImage* paper = nullptr;
+    // The sheet as the window shows it at the last frame: the paper, the carriage and the
+    // holder over it. Null before the first frame.
+    QImage shown() const;
     std::int32_t targetX = 0;
     std::int32_t targetY = 0;
     int targetsShown = 0;

@@ -99,7 +99,7 @@ void SheetHandler::slideOutAndBack()
         return;
     if (machine_.settings().SoundsEnabled)
         host.playCue(CuePenUpDown);
-    // Blank save-unders too, so that a jog during the slide back brings no old ink back.
+    // Cleared while it is out: the carriage shows again at its next step.
     machine_.clearSheetForRun(machine_.sheet().backgroundColor());
     machine_.timeline().pause(OutsidePauseMs);
     if (!slide(SlidePixels))

@@ -2,7 +2,6 @@
 
 #include "common/Rounding.h"
 #include "machine/MotionPlan.h"
-#include "machine/Sprites.h"
 
 #include <QDir>
 
@@ -34,9 +33,8 @@ private:
 Machine::Machine(MachineHost& host, Settings& settings, DrawingDocument& drawing,
                  MachinePictures pictures, ProgramFolders folders)
     : host_(host), settings_(settings), drawing_(drawing), pictures_(std::move(pictures)),
-      folders_(std::move(folders)), buffer_(HolderSize, HolderSize, QImage::Format_RGB32)
+      folders_(std::move(folders))
 {
-    buffer_.fill(toQRgb(DefaultPaperColor));
 }
 
 Machine::Machine(MachineHost& host, Settings& settings, DrawingDocument& drawing,
@@ -63,8 +61,6 @@ void Machine::setupGeometry(const BoardLayout& layout)
                               (double(layout.storageTop) + halfStorage - layout.boardTop));
 
     sheet_.resize(s.BoardWidth, s.BoardHeight);
-    barBuf_ = QImage(BarWidth, s.BoardHeight, QImage::Format_RGB32);
-    barBuf_.fill(toQRgb(sheet_.backgroundColor()));
 }
 
 void Machine::ResetMachine()
@@ -79,10 +75,7 @@ void Machine::ResetMachine()
     setHolder({PictureList::ILB, 1});
     setPenButton(3);
 
-    sheet_.setBackgroundColor(settings_.PaperColor);
-    sheet_.clear();
-    spritesOnSheet_ = false;
-    spritesPending_ = false;
+    clearSheetForRun(settings_.PaperColor);
 
     s.PenX = 0;
     s.PenY = 0;
@@ -92,9 +85,6 @@ void Machine::ResetMachine()
 
     drawing_.DrawScale = 1.0f;
     drawing_.Commands.clear();
-
-    takeBlankSnapshots();
-    host_.refreshSheet(sheet_.image().rect());
 
     drawing_.DrawingTitle = QStringLiteral("No title");
     drawing_.DrawingPath = QDir(folders_.program).filePath(drawing_.DrawingTitle + ".plt");
@@ -110,18 +100,7 @@ void Machine::clearSheetForRun(Color background)
 {
     sheet_.setBackgroundColor(background);
     sheet_.clear();
-    spritesOnSheet_ = false;
-    spritesPending_ = false;
-    takeBlankSnapshots();
-    host_.refreshSheet(sheet_.image().rect());
-}
-
-void Machine::takeBlankSnapshots()
-{
-    const MachineState& s = state_;
-    snapshotBlock(buffer_, sheet_.image(), s.OriginX - s.HotX, s.OriginY - s.HotY,
-                  sheet_.backgroundColor());
-    snapshotBlock(barBuf_, sheet_.image(), 0, 0, sheet_.backgroundColor());
+    publishFrame(sheet_.image().rect(), false);
 }
 
 void Machine::Move2XY(std::int32_t TargetX, std::int32_t TargetY)
@@ -152,62 +131,31 @@ void Machine::motionStep(std::int32_t L, std::int32_t T)
 {
     MachineState& s = state_;
     ++motionSteps_;
-    QRect changed;
-    if (!spritesDeferred_) {
-        restoreUnderSprites();
-        changed = QRect(s.SpriteLeft, 0, BarWidth, s.BoardHeight) |
-                  QRect(s.SpriteLeft, s.SpriteTop, HolderSize, HolderSize);
-    }
+    QRect inked;
     if (s.PenIsDown)
-        changed |= sheet_.lineTo(QPointF(double(s.PenX) + s.OriginX, double(s.OriginY) - s.PenY),
-                                 s.InkColor);
+        inked = sheet_.lineTo(QPointF(double(s.PenX) + s.OriginX, double(s.OriginY) - s.PenY),
+                              s.InkColor);
     s.SpriteLeft = L;
     s.SpriteTop = T;
+    // A picture set since the last step reaches the screen only now.
     holderOnSheet_ = holder_;
-    if (spritesDeferred_) {
-        spritesPending_ = true;
-        return;
-    }
-    drawSprites();
-    changed |= QRect(L, 0, BarWidth, s.BoardHeight) | QRect(L, T, HolderSize, HolderSize);
-    host_.refreshSheet(changed & sheet_.image().rect());
+    publishFrame(inked, true);
 }
 
-void Machine::restoreUnderSprites()
+void Machine::publishFrame(const QRect& paperChanged, bool spritesShown)
 {
     const MachineState& s = state_;
-    copyBlock(sheet_.image(), s.SpriteLeft, s.SpriteTop, buffer_, 0, 0, HolderSize, HolderSize);
-    copyBlock(sheet_.image(), s.SpriteLeft, 0, barBuf_, 0, 0, BarWidth, s.BoardHeight);
-    spritesOnSheet_ = false;
-}
-
-void Machine::drawSprites()
-{
-    const MachineState& s = state_;
-    QImage& sheet = sheet_.image();
-    snapshotBlock(buffer_, sheet, s.SpriteLeft, s.SpriteTop, sheet_.backgroundColor());
-    snapshotBlock(barBuf_, sheet, s.SpriteLeft, 0, sheet_.backgroundColor());
-    TransparentBlit(sheet, sheet, pictures_.bar, s.BarRect, s.SpriteLeft, 0, White);
-    TransparentBlit(sheet, sheet, pictures_.image(holderOnSheet_), s.HolderRect, s.SpriteLeft,
-                    s.SpriteTop, White);
-    spritesOnSheet_ = true;
-}
-
-void Machine::setSpritesDeferred(bool deferred)
-{
-    if (deferred == spritesDeferred_)
-        return;
-    spritesDeferred_ = deferred;
-    if (deferred) {
-        if (spritesOnSheet_)
-            restoreUnderSprites();
-        spritesPending_ = false;
-    } else if (spritesPending_) {
-        // Where the last step left them, as a step-by-step run would have drawn them.
-        spritesPending_ = false;
-        drawSprites();
-        host_.refreshSheet(sheet_.image().rect());
-    }
+    frame_.step = motionSteps_;
+    frame_.spritesShown = spritesShown;
+    frame_.spriteLeft = s.SpriteLeft;
+    frame_.spriteTop = s.SpriteTop;
+    frame_.barRect = s.BarRect;
+    frame_.holderRect = s.HolderRect;
+    frame_.bar = pictures_.bar;
+    frame_.holder = pictures_.image(holderOnSheet_);
+    frame_.holderPicture = holderOnSheet_;
+    frame_.paperChanged = paperChanged;
+    host_.showFrame(frame_, sheet_.image());
 }
 
 void Machine::RaisePen()

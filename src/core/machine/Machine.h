@@ -7,6 +7,7 @@
 #include "machine/MachineState.h"
 #include "machine/MachineTimeline.h"
 #include "machine/Sheet.h"
+#include "machine/SheetFrame.h"
 #include "settings/ProgramFolders.h"
 
 #include <QImage>
@@ -49,21 +50,20 @@ public:
     void Release();
     void GoHome();
 
-    // Clears the sheet to `background` and takes the save-under snapshots from the blank sheet.
+    // Clears the paper to `background`; the carriage is shown again at the next step.
     void clearSheetForRun(Color background);
 
     // True while a pen exchange runs; the console ignores pen requests meanwhile. Read from
     // any thread.
     bool isExchanging() const { return exchanging_.load(); }
 
-    // Headless runs skip the sprites at every step (nobody sees them) and place them once at
-    // the end; the final sheet is the same pixel for pixel.
-    void setSpritesDeferred(bool deferred);
-
     MachineState& state() { return state_; }
     const MachineState& state() const { return state_; }
+    // The paper: the ink alone, never the carriage or the holder.
     Sheet& sheet() { return sheet_; }
     const Sheet& sheet() const { return sheet_; }
+    // What stood over the paper at the last frame the host was shown.
+    const SheetFrame& shownFrame() const { return frame_; }
     MachineHost& host() { return host_; }
     // The one timeline of whatever the machine does now.
     MachineTimeline& timeline() { return timeline_; }
@@ -85,9 +85,8 @@ public:
 
 private:
     void motionStep(std::int32_t L, std::int32_t T);
-    void restoreUnderSprites();
-    void drawSprites();
-    void takeBlankSnapshots();
+    // Tells the host what changed; a cleared paper hides the sprites until the next step.
+    void publishFrame(const QRect& paperChanged, bool spritesShown);
     void setHolder(PictureRef picture);
     void setCarousel(int picture);
     void setPenButton(int picture);
@@ -103,10 +102,7 @@ private:
 
     MachineState state_;
     Sheet sheet_;
-    QImage holderSprite_; // the current holder picture over white
-    QImage barSprite_;
-    QImage buffer_; // sheet under the holder
-    QImage barBuf_; // sheet under the bar
+    SheetFrame frame_;
 
     PictureRef holder_{PictureList::ILB, 1};
     PictureRef carousel_{PictureList::ILS, 1};
@@ -114,9 +110,6 @@ private:
     PictureRef holderOnSheet_{PictureList::ILB, 1}; // picture of the last drawn step
 
     std::atomic<bool> exchanging_{false};
-    bool spritesDeferred_ = false;
-    bool spritesOnSheet_ = false;
-    bool spritesPending_ = false; // deferred steps left sprites to draw
     std::uint64_t motionSteps_ = 0;
     std::uint64_t exchanges_ = 0;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "machine/Cue.h"
+#include "machine/SheetFrame.h"
 
-#include <QRect>
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -22,8 +23,11 @@ public:
     virtual void showCarousel(int picture) = 0;
     // Icon of the pen up/down button: 3 for a raised pen, 4 for a lowered one.
     virtual void showPenButton(int picture) = 0;
-    // Show these sheet pixels on screen now: a move does not go back to the event loop.
-    virtual void refreshSheet(const QRect& sheetRect) = 0;
+    // The sheet after a motion step, and after the paper was cleared: what stands over the
+    // paper and which paper pixels changed. Called on the machine's own thread; `paper`
+    // holds only ink and keeps these pixels until the next call, so a host that shows it
+    // elsewhere copies frame.paperChanged out of it here.
+    virtual void showFrame(const SheetFrame& frame, const QImage& paper) = 0;
 
     // Let pending events run once.
     virtual void yieldOnce() = 0;

@@ -97,13 +97,4 @@ void TransparentBlit(QImage& DestSurface, const QImage& BackSurface, const QImag
     }
 }
 
-void snapshotBlock(QImage& buffer, const QImage& sheet, int x, int y, Color outside)
-{
-    const bool whollyInside = x >= 0 && y >= 0 && x + buffer.width() <= sheet.width() &&
-                              y + buffer.height() <= sheet.height();
-    if (!whollyInside)
-        buffer.fill(toQRgb(outside));
-    copyBlock(buffer, 0, 0, sheet, x, y, buffer.width(), buffer.height());
-}
-
 } // namespace ductora

@@ -20,9 +20,4 @@ void TransparentBlit(QImage& DestSurface, const QImage& BackSurface, const QImag
                      const SpriteRect& SourceRect, std::int32_t DestX, std::int32_t DestY,
                      Color TransColor);
 
-// Snapshot for the save-under scheme: the block of `sheet` at (x, y) into `buffer`; any part
-// of the block outside the sheet is filled with `outside`, so a later restore never puts
-// back pixels of an earlier sheet.
-void snapshotBlock(QImage& buffer, const QImage& sheet, int x, int y, Color outside);
-
 } // namespace ductora

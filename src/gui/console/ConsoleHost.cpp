@@ -25,23 +25,37 @@ void ConsoleHost::setClock(MachineClock* clock)
     clock_.store(clock ? clock : &steadyClock_);
 }
 
-QRect ConsoleHost::takeFrame(ConsoleView& view, QImage& screen)
+namespace {
+
+// The rows of `area` from one picture of RGB32 pixels into another of the same size.
+void copyArea(QImage& to, const QImage& from, const QRect& area)
+{
+    const QRect r = area & from.rect();
+    if (r.isEmpty())
+        return;
+    const std::size_t bytes = std::size_t(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(to.scanLine(y) + r.left() * 4, from.constScanLine(y) + r.left() * 4, bytes);
+}
+
+} // namespace
+
+bool ConsoleHost::takeFrame(ConsoleView& view, SheetFrame& frame, QImage& paper)
 {
     const std::lock_guard lock(mutex_);
     view = view_;
-    QRect changed = changed_ & sheet_.rect();
-    changed_ = QRect();
-    if (changed.isEmpty())
-        return {};
-    if (screen.size() != sheet_.size()) {
-        screen = sheet_.copy();
-        return screen.rect();
+    if (!framePending_)
+        return false;
+    framePending_ = false;
+    frame = frame_;
+    if (paper.size() != paper_.size() || paper.format() != paper_.format()) {
+        paper = paper_.copy();
+        frame.paperChanged = paper.rect();
+    } else {
+        copyArea(paper, paper_, frame.paperChanged);
     }
-    const int bytes = changed.width() * 4;
-    for (int y = changed.top(); y <= changed.bottom(); ++y)
-        std::memcpy(screen.scanLine(y) + changed.left() * 4,
-                    sheet_.constScanLine(y) + changed.left() * 4, std::size_t(bytes));
-    return changed;
+    frame_.paperChanged = QRect();
+    return true;
 }
 
 void ConsoleHost::look()
@@ -69,32 +83,28 @@ void ConsoleHost::showPenButton(int picture)
     publish([&](ConsoleView& v) { v.penButton = picture; });
 }
 
-void ConsoleHost::refreshSheet(const QRect& sheetRect)
+void ConsoleHost::showFrame(const SheetFrame& frame, const QImage& paper)
 {
-    if (!machine_)
-        return;
-    const QImage& image = machine_->sheet().image();
     const std::lock_guard lock(mutex_);
-    if (sheet_.size() != image.size() || sheet_.format() != QImage::Format_RGB32) {
-        sheet_ = image.convertToFormat(QImage::Format_RGB32);
-        changed_ = sheet_.rect();
-        return;
-    }
-    const QRect r = sheetRect & image.rect();
-    if (r.isEmpty())
-        return;
-    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
-        const int bytes = r.width() * 4;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(sheet_.scanLine(y) + r.left() * 4, image.constScanLine(y) + r.left() * 4,
-                        std::size_t(bytes));
+    if (framePending_)
+        gatherFrame(frame_, frame);
+    else
+        frame_ = frame;
+    framePending_ = true;
+    if (paper_.size() != paper.size() || paper_.format() != QImage::Format_RGB32) {
+        paper_ = paper.convertToFormat(QImage::Format_RGB32);
+        frame_.paperChanged = paper_.rect();
+    } else if (paper.format() == QImage::Format_RGB32) {
+        copyArea(paper_, paper, frame.paperChanged);
     } else {
-        const QImage part = image.copy(r).convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < part.height(); ++y)
-            std::memcpy(sheet_.scanLine(r.top() + y) + r.left() * 4, part.constScanLine(y),
-                        std::size_t(part.width()) * 4);
+        const QRect r = frame.paperChanged & paper.rect();
+        if (!r.isEmpty()) {
+            QImage part = paper.copy(r).convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < part.height(); ++y)
+                std::memcpy(paper_.scanLine(r.top() + y) + r.left() * 4, part.constScanLine(y),
+                            std::size_t(part.width()) * 4);
+        }
     }
-    changed_ |= r;
 }
 
 void ConsoleHost::yieldOnce()

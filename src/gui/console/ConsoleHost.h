@@ -53,9 +53,10 @@ public:
     void setClock(MachineClock* clock);
 
     // --- on the GUI thread ---------------------------------------------------------------
-    // The published view, and the sheet pixels changed since the last call copied into
-    // `screen` (sized like the sheet). Returns the changed rectangle, empty when none.
-    QRect takeFrame(ConsoleView& view, QImage& screen);
+    // The published view; and when the machine has shown a frame since the last call, that
+    // frame (gathered with the ones before it) with the paper it changed copied into
+    // `paper` (sized like the machine's paper). True when there was a frame.
+    bool takeFrame(ConsoleView& view, SheetFrame& frame, QImage& paper);
     // The program ends: sleeps end, cues stop, loops end at their next look.
     void beginEnd() { ending_.store(true); }
 
@@ -63,7 +64,7 @@ public:
     void showTarget(std::int32_t x, std::int32_t y) override;
     void showCarousel(int picture) override;
     void showPenButton(int picture) override;
-    void refreshSheet(const QRect& sheetRect) override;
+    void showFrame(const SheetFrame& frame, const QImage& paper) override;
     void yieldOnce() override;
     bool isShuttingDown() const override { return ending_.load(); }
     std::int64_t clockMicros() override;
@@ -103,8 +104,9 @@ private:
 
     std::mutex mutex_; // guards what follows
     ConsoleView view_;
-    QImage sheet_; // the sheet as last refreshed
-    QRect changed_;
+    QImage paper_; // the paper as the last frame left it
+    SheetFrame frame_;
+    bool framePending_ = false;
 };
 
 } // namespace ductora

@@ -382,7 +382,8 @@ void MainWindow::saveSheet()
 {
     if (shuttingDown_)
         return;
-    // The sheet as shown; the machine goes on drawing meanwhile.
+    // The paper as shown (the carriage and the holder are not on it); the machine goes on
+    // drawing meanwhile.
     showMachineNow();
     const QString title = shown_.title;
     if (!saveSheetBitmap(screen_, SheetHandler::proposedBitmapPath(folders_, title), *questions_))
@@ -499,9 +500,9 @@ void MainWindow::dropEvent(QDropEvent* event)
 void MainWindow::showFrame(bool labelsNow)
 {
     ConsoleView view;
-    const QRect changed = host_->takeFrame(view, screen_);
-    if (!changed.isEmpty())
-        board_->updateSheet(changed);
+    SheetFrame frame;
+    if (host_->takeFrame(view, frame, screen_))
+        board_->showFrame(frame);
     if (view.sheetOffset != shown_.sheetOffset)
         board_->move(boardHome_ + QPoint(view.sheetOffset, 0));
     if (view.carousel != shown_.carousel)

@@ -163,7 +163,7 @@ private:
 
     SheetView* board_ = nullptr;
     QPoint boardHome_;
-    QImage screen_; // the sheet as the window shows it
+    QImage screen_; // the paper as the window shows it
     QLabel* storage_ = nullptr;
     ClickablePicture* logo_ = nullptr;
     std::array<ClickablePicture*, 8> imgCnt_{}; // imgCnt(1) to imgCnt(8)

@@ -5,24 +5,30 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace ductora {
 
 namespace {
 // The sheet's colour before the machine paints it in the paper colour.
 constexpr Color DesignTimeBackground = 0xE0E0E0;
+constexpr qint64 FrameNanos = 1'000'000'000 / SheetView::FramesPerSecond;
 } // namespace
 
 SheetView::SheetView(QWidget* parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
-    // Every pixel inside the frame comes from the sheet image: no background fill first.
+    // Every pixel inside the frame comes from the sheet: no background fill first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &SheetView::paintPending);
 }
 
-void SheetView::setSheetImage(const QImage* image)
+void SheetView::setSheetImage(const QImage* paper)
 {
-    image_ = image;
+    paper_ = paper;
     update();
 }
 
@@ -32,44 +38,75 @@ QRect SheetView::onWidget(const QRect& sheetRect) const
     return sheetRect.translated(inner.topLeft()) & inner;
 }
 
-void SheetView::repaintSheet(const QRect& sheetRect)
+QRegion SheetView::onWidget(const QRegion& sheetRegion) const
 {
-    const QRect r = onWidget(sheetRect);
-    if (!r.isEmpty())
-        repaint(r);
+    const QRect inner = contentsRect();
+    return sheetRegion.translated(inner.topLeft()) & inner;
 }
 
-void SheetView::updateSheet(const QRect& sheetRect)
+void SheetView::showFrame(const SheetFrame& frame)
 {
-    const QRect r = onWidget(sheetRect);
+    pending_ += frameChange(frame_, frame);
+    frame_ = frame;
+    if (pending_.isEmpty() || frameTimer_.isActive())
+        return;
+    // A frame's time after the last frame, or at once when that is past.
+    const qint64 wait = sincePaint_.isValid() ? FrameNanos - sincePaint_.nsecsElapsed() : 0;
+    frameTimer_.start(int(std::max<qint64>(0, (wait + 999'999) / 1'000'000)));
+}
+
+QRegion SheetView::takePending()
+{
+    frameTimer_.stop();
+    // The frame's time counts from here: the paint itself follows when the event loop
+    // comes round, and a frame let out meanwhile must wait its turn.
+    sincePaint_.start();
+    const QRegion r = onWidget(pending_);
+    pending_ = QRegion();
+    return r;
+}
+
+void SheetView::paintPending()
+{
+    const QRegion r = takePending();
     if (!r.isEmpty())
         update(r);
+}
+
+void SheetView::paintPendingNow()
+{
+    const QRegion r = takePending();
+    if (!r.isEmpty())
+        repaint(r);
 }
 
 void SheetView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const QRect inner = contentsRect();
-    // A refresh of sheet pixels lies inside the frame; only other exposures redraw the edge.
+    // A frame's change lies inside the border; only other exposures redraw the border.
     if (!inner.contains(event->rect()))
         drawFrame(&p);
 
+    const bool havePaper = paper_ && !paper_->isNull();
+    if (havePaper && composed_.size() != paper_->size())
+        composed_ = QImage(paper_->size(), QImage::Format_RGB32);
     for (const QRect& exposed : event->region()) {
         const QRect r = exposed & inner;
         if (r.isEmpty())
             continue;
         const QRect source = r.translated(-inner.topLeft());
-        if (image_ && !image_->isNull()) {
-            const QRect onImage = source & image_->rect();
-            if (!onImage.isEmpty())
-                p.drawImage(onImage.topLeft() + inner.topLeft(), *image_, onImage);
-            // A region beyond the image (never with a sized sheet) keeps the design colour.
-            const QRegion rest = QRegion(source) - QRegion(onImage);
-            for (const QRect& gap : rest)
-                p.fillRect(gap.translated(inner.topLeft()), toQColor(DesignTimeBackground));
-        } else {
-            p.fillRect(r, toQColor(DesignTimeBackground));
+        QRect onPaper;
+        if (havePaper) {
+            onPaper = source & paper_->rect();
+            if (!onPaper.isEmpty()) {
+                composeFrame(composed_, *paper_, frame_, onPaper);
+                p.drawImage(onPaper.topLeft() + inner.topLeft(), composed_, onPaper);
+            }
         }
+        // A region beyond the paper (never with a sized sheet) keeps the design colour.
+        for (const QRect& gap : QRegion(source) - QRegion(onPaper))
+            p.fillRect(gap.translated(inner.topLeft()), toQColor(DesignTimeBackground));
     }
 }
 

@@ -18,7 +18,7 @@ public:
     void showTarget(std::int32_t, std::int32_t) override {}
     void showCarousel(int) override {}
     void showPenButton(int) override {}
-    void refreshSheet(const QRect&) override {}
+    void showFrame(const SheetFrame&, const QImage&) override {}
     void yieldOnce() override {}
     bool isShuttingDown() const override { return false; }
     std::int64_t clockMicros() override { return time_.micros(); }

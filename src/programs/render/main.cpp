@@ -30,7 +30,8 @@ using namespace ductora;
 namespace {
 
 constexpr char Usage[] =
-    "usage: ductora-render [--hpgl] [--info] [--commands] [-o OUT.bmp|OUT.png] [--no-sprites] "
+    "usage: ductora-render [--hpgl] [--info] [--commands] [-o OUT.bmp|OUT.png] "
+    "[--sprites|--no-sprites] "
     "[--scale S] [--fast|--no-fast] [--jump|--no-jump] [--settings FILE.ini] [--paced] FILE.plt";
 
 constexpr char Help[] =
@@ -39,7 +40,11 @@ constexpr char Help[] =
     "  --info             the drawing's size, scale and pens as JSON; with -o also the motion\n"
     "                     steps, pen exchanges and the plot time at the machine's pace\n"
     "  --commands         the command list as read, one JSON object a line\n"
-    "  -o OUT             writes the final sheet as a BMP, or PNG when OUT ends in .png\n"
+    "  -o OUT             writes the final sheet as a BMP, or PNG when OUT ends in .png: the\n"
+    "                     paper alone, as Save writes it\n"
+    "  --sprites          the sheet as the window shows it, the carriage and the holder over\n"
+    "                     the paper where the run left them\n"
+    "  --no-sprites       the paper alone (the default)\n"
     "  --scale S          plots at scale S instead of the fit to the sheet\n"
     "  --fast, --no-fast  fast movement on or off\n"
     "  --jump, --no-jump  quick jumps on pen-up moves on or off\n"
@@ -53,7 +58,7 @@ const BoardLayout WindowLayout{792, 559, 16, 514, 66};
 
 struct Options {
     bool hpgl = false;
-    bool noSprites = false;
+    bool sprites = false;
     bool info = false;
     bool commands = false;
     QString output;
@@ -95,6 +100,7 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
 {
     QCommandLineParser parser;
     const QCommandLineOption hpgl(QStringLiteral("hpgl"));
+    const QCommandLineOption sprites(QStringLiteral("sprites"));
     const QCommandLineOption noSprites(QStringLiteral("no-sprites"));
     const QCommandLineOption info(QStringLiteral("info"));
     const QCommandLineOption commands(QStringLiteral("commands"));
@@ -105,14 +111,13 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     const QCommandLineOption paced(QStringLiteral("paced"));
     const QStringList switches = {QStringLiteral("fast"), QStringLiteral("no-fast"),
                                   QStringLiteral("jump"), QStringLiteral("no-jump")};
-    parser.addOptions({hpgl, noSprites, info, commands, output, scale, settings, paced});
+    parser.addOptions({hpgl, sprites, noSprites, info, commands, output, scale, settings, paced});
     for (const QString& name : switches)
         parser.addOption(QCommandLineOption(name));
     if (!parser.parse(args))
         return parser.errorText();
 
     o.hpgl = parser.isSet(hpgl);
-    o.noSprites = parser.isSet(noSprites);
     o.info = parser.isSet(info);
     o.commands = parser.isSet(commands);
     o.paced = parser.isSet(paced);
@@ -139,6 +144,8 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
             o.fast = name == QLatin1String("fast");
         else if (name == QLatin1String("jump") || name == QLatin1String("no-jump"))
             o.jump = name == QLatin1String("jump");
+        else if (name == QLatin1String("sprites") || name == QLatin1String("no-sprites"))
+            o.sprites = name == QLatin1String("sprites");
     }
 
     const QStringList files = parser.positionalArguments();
@@ -277,15 +284,13 @@ int main(int argc, char** argv)
         machine.setupGeometry(WindowLayout);
         machine.ResetMachine();
         machine.drawing() = std::move(loaded);
-        machine.setSpritesDeferred(true);
         const std::int64_t start = host.sleptMicros();
         DrawIt(machine);
-        // Without the sprites the sheet holds the drawing alone, for comparing with others.
-        if (!o.noSprites)
-            machine.setSpritesDeferred(false);
         report = RunReport{machine.motionSteps(), machine.exchanges(),
                            (host.sleptMicros() - start) / 1000};
-        if (!writeSheet(machine.sheet().image(), o.output, &error))
+        const QImage& paper = machine.sheet().image();
+        if (!writeSheet(o.sprites ? composedFrame(paper, machine.shownFrame()) : paper, o.output,
+                        &error))
             return failure(error);
     }
 

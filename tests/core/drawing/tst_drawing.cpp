@@ -984,7 +984,6 @@ void DrawingTest::noStrayLineFromTheCorner()
     rig.machine.Move2XY(100, 100);
     QVERIFY(rig.machine.state().PenIsDown);
 
-    rig.machine.setSpritesDeferred(true); // the sheet without the sprites over it
     rig.setList("PA200,100;", 1.0f);
     DrawIt(rig.machine);
 

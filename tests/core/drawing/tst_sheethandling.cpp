@@ -3,11 +3,13 @@
 #include "TempFolder.h"
 #include "TestPictures.h"
 #include "drawing/DrawingRun.h"
+#include "drawing/Loader.h"
 #include "drawing/SheetHandling.h"
 #include "machine/Machine.h"
 
 #include <QFile>
 #include <QImageReader>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -141,7 +143,7 @@ private slots:
     void saveNames();
     void saveProposesTheTitle();
     void cancelledSaveKeepsTheSheetUnsaved();
-    void savedFileIsTheSheetAsShown();
+    void savedFileIsThePaperAlone();
     void writeFailure_data();
     void writeFailure();
     void saveDuringARunKeepsTheSheetUnsaved();
@@ -416,29 +418,51 @@ void SheetHandlingTest::cancelledSaveKeepsTheSheetUnsaved()
     QCOMPARE(rig.host.slides, 0);
 }
 
-void SheetHandlingTest::savedFileIsTheSheetAsShown()
+void SheetHandlingTest::savedFileIsThePaperAlone()
 {
     SheetRig rig;
-    rig.drawSomething(true);
-    rig.machine.ChangePen(5); // the holder now carries pen 5 at the parking point
+    // The test drawing in the pictures the window shows, the holder left standing over it.
+    rig.machine.setPictures(MachinePictures::fromResources());
+    QString error;
+    QVERIFY2(readDrawing(QStringLiteral(DRAWINGS_DIR "/TestDuctora.PLT"), TestDrawingName, 792, 559,
+                         rig.machine.drawing(), &error),
+             qPrintable(error));
+    DrawIt(rig.machine);
+    rig.machine.ChangePen(5);
+    rig.machine.Move2XY(400, 300);
     rig.questions.bitmapName = rig.folder.file("shown.bmp");
     QVERIFY(rig.handler.save());
 
     QImageReader reader(rig.folder.file("shown.bmp"));
     QCOMPARE(reader.format(), QByteArray("bmp"));
-    const QImage saved = reader.read();
+    const QImage saved = reader.read().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(saved.size(), QSize(792, 559));
     const QByteArray bytes = rig.folder.read("shown.bmp");
     QCOMPARE(int(quint8(bytes[28])), 24); // bits a pixel
-    const QImage& sheet = rig.machine.sheet().image();
-    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
-             sheet.convertToFormat(QImage::Format_RGB32));
-    // The holder with pen 5 shows around the pen tip, and the line is in the file too.
+
+    // Every pixel of the file is paper or a pen's ink: nothing of the carriage or the holder.
+    QSet<Color> inks{rig.settings.PaperColor};
+    for (int pen = 1; pen <= PenCount; ++pen)
+        inks.insert(rig.settings.PenColors[pen]);
+    int notInk = 0;
+    for (int y = 0; y < saved.height(); ++y)
+        for (int x = 0; x < saved.width(); ++x)
+            notInk += !inks.contains(fromQRgb(saved.pixel(x, y)));
+    QCOMPARE(notInk, 0);
+    QVERIFY(countColour(saved, rig.settings.PenColors[1]) > 1000);
+    QCOMPARE(saved, rig.machine.sheet().image().convertToFormat(QImage::Format_RGB32));
+
+    // On screen the two stand over the paper there, the holder with pen 5 around the tip.
     const MachineState& s = rig.state();
-    const int tipColumn = s.SpriteLeft + s.HotX;
-    const int tipRow = s.SpriteTop + s.HotY;
-    QCOMPARE(fromQRgb(saved.pixel(tipColumn, tipRow)), DefaultPenColors[5]);
-    QVERIFY(countColour(saved, rig.settings.PenColors[2]) > 100);
+    const QImage shown = rig.host.shown();
+    QCOMPARE(fromQRgb(shown.pixel(s.SpriteLeft + s.HotX, s.SpriteTop + s.HotY)),
+             DefaultPenColors[5]);
+    int covered = 0;
+    for (const QRect& r : spriteArea(rig.host.frame))
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                covered += shown.pixel(x, y) != saved.pixel(x, y);
+    QVERIFY2(covered > 1000, qPrintable(QString::number(covered)));
 }
 
 void SheetHandlingTest::writeFailure_data()

@@ -76,7 +76,7 @@ private slots:
     void goHome();
     void cueOrder_data();
     void cueOrder();
-    void deferredSpritesGiveTheSameSheet();
+    void paperHoldsInkAlone();
     void spritePlacementAtHalves_data();
     void spritePlacementAtHalves();
     void resumePointAtHalves_data();
@@ -167,7 +167,7 @@ void MachineTest::barNeverCoversTheBottomRow()
 {
     MachineRig rig;
     rig.machine.Move2XY(400, 300);
-    const QImage& img = rig.machine.sheet().image();
+    const QImage img = rig.host.shown();
     const int left = rig.state().SpriteLeft;
     for (int x = left; x < left + 15; ++x) {
         QVERIFY(img.pixel(x, 557) != paper() || x < left + 7);
@@ -205,7 +205,7 @@ void MachineTest::resetLeavesNoGhostOfAnEarlierSheet()
     const PictureRef holder = rig.machine.holderPicture();
     rig.machine.Move2XY(400, 300);
     rig.machine.Move2XY(200, 100);
-    QCOMPARE(rig.machine.sheet().image(), blankWithSprites(rig, holder));
+    QCOMPARE(rig.host.shown(), blankWithSprites(rig, holder));
 }
 
 void MachineTest::strides_data()
@@ -404,7 +404,9 @@ void MachineTest::refreshCoversOnlyTheSprites()
     rig.machine.Move2XY(401, 300);
     const QRect r = rig.host.lastRefresh;
     QVERIFY(r.width() <= 48);
-    QVERIFY(r.contains(QRect(rig.state().SpriteLeft, 0, 15, 559)));
+    // The bar covers the rows 0 to 557; the holder the bottom row when it stands low.
+    QCOMPARE(r.top(), 0);
+    QVERIFY(r.contains(QRect(rig.state().SpriteLeft - 1, 0, 16, 558)));
 }
 
 void MachineTest::exchangePaths_data()
@@ -644,28 +646,37 @@ void MachineTest::cueOrder()
     QCOMPARE(rig.host.cueNames(), cues);
 }
 
-void MachineTest::deferredSpritesGiveTheSameSheet()
+void MachineTest::paperHoldsInkAlone()
 {
-    auto plot = [](bool deferred) {
-        auto rig = std::make_unique<MachineRig>();
-        rig->machine.setSpritesDeferred(deferred);
-        rig->machine.ChangePen(2);
-        rig->machine.Move2XY(50, 40);
-        rig->machine.DownPen();
-        rig->machine.Move2XY(300, 400);
-        rig->machine.Move2XY(10, 3);
-        rig->machine.ChangePen(5);
-        rig->machine.Move2XY(20, 20);
-        rig->machine.DownPen();
-        rig->machine.Move2XY(700, 30);
-        rig->machine.RaisePen(); // the new picture shows only at the next step
-        rig->machine.setSpritesDeferred(false);
-        return rig->machine.sheet().image();
-    };
-    const QImage stepwise = plot(false);
-    const QImage deferred = plot(true);
-    QVERIFY(countColour(stepwise, toQRgb(DefaultPenColors[5])) > 600);
-    QCOMPARE(deferred, stepwise);
+    MachineRig rig;
+    Machine& m = rig.machine;
+    m.ChangePen(2);
+    m.Move2XY(50, 40);
+    m.DownPen();
+    m.Move2XY(300, 400);
+    m.Move2XY(10, 3);
+    m.ChangePen(5);
+    m.Move2XY(20, 20);
+    m.DownPen();
+    m.Move2XY(700, 30);
+    m.RaisePen();
+
+    // The carriage went over the whole sheet, yet the paper holds ink and paper only.
+    const QImage& sheet = m.sheet().image();
+    const int ink2 = countColour(sheet, toQRgb(DefaultPenColors[2]));
+    const int ink5 = countColour(sheet, toQRgb(DefaultPenColors[5]));
+    QVERIFY(ink5 > 600);
+    QCOMPARE(countColour(sheet, paper()) + ink2 + ink5, 792 * 559);
+    // The window shows the bar and the holder over it, the holder still lowered: a new
+    // picture reaches the screen only with the next step.
+    const QImage shown = rig.host.shown();
+    QCOMPARE(rig.host.frame.holderPicture, (PictureRef{PictureList::ILH, 13}));
+    QCOMPARE(m.holderPicture(), (PictureRef{PictureList::ILH, 5}));
+    QVERIFY(countColour(shown, qRgb(140, 60, 200)) > 0);
+    QCOMPARE(countColour(shown, qRgb(40, 60, 200)), 0);
+    m.Move2XY(701, 30);
+    QVERIFY(countColour(rig.host.shown(), qRgb(40, 60, 200)) > 0);
+    QCOMPARE(countColour(m.sheet().image(), qRgb(40, 60, 200)), 0);
 }
 
 namespace {
@@ -674,18 +685,19 @@ namespace {
 // test picture's 8 x 12 block at (7, 10), in its carriage colour) stands on the sheet.
 class CarriageWatcher : public RecordingHost {
 public:
-    const QImage* sheet = nullptr;
+    bool watching = false;
     QStringList corners;
 
-    void refreshSheet(const QRect& rect) override
+    void showFrame(const SheetFrame& frame, const QImage& paper) override
     {
-        RecordingHost::refreshSheet(rect);
-        if (!sheet)
+        RecordingHost::showFrame(frame, paper);
+        if (!watching)
             return;
+        const QImage sheet = shown();
         const QRgb carriage = qRgb(40, 60, 200);
-        for (int y = 0; y < sheet->height(); ++y)
-            for (int x = 0; x < sheet->width(); ++x)
-                if (sheet->pixel(x, y) == carriage) {
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                if (sheet.pixel(x, y) == carriage) {
                     corners << QStringLiteral("%1,%2").arg(x).arg(y);
                     return;
                 }
@@ -719,7 +731,7 @@ void MachineTest::spritePlacementAtHalves()
     BasicMachineRig<CarriageWatcher> rig;
     rig.settings.FastMovement = false;
     rig.machine.Move2XY(100, 100);
-    rig.host.sheet = &rig.machine.sheet().image();
+    rig.host.watching = true;
     rig.machine.Move2XY(targetX, targetY);
     QCOMPARE(rig.host.corners, corners);
 }

@@ -18,9 +18,9 @@ public:
     int slowYield = 0;
     std::int64_t holdMicros = 0;
 
-    void refreshSheet(const QRect& rect) override
+    void showFrame(const SheetFrame& frame, const QImage& paper) override
     {
-        RecordingHost::refreshSheet(rect);
+        RecordingHost::showFrame(frame, paper);
         time.now += refreshMicros;
     }
     void yieldOnce() override

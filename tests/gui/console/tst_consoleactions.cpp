@@ -194,13 +194,14 @@ void ConsoleActionsTest::noDrawingStartsInsideAnExchange()
 {
     Console c;
     c.copyTestDrawing();
-    // Test and Start clicked while the carousel turns do nothing.
-    QTimer::singleShot(0, [&] {
-        QVERIFY(c.window.machine().isExchanging());
-        c.click("btnTest");
-        c.click("btnStart");
-    });
-    c.click("optPen3");
+    // Test and Start clicked while the carousel turns do nothing, then or later.
+    c.clock.holdAt(c.clock.micros() + 400'000);
+    QTest::mouseClick(c.get("optPen3"), Qt::LeftButton);
+    QVERIFY(c.clock.waitHeld());
+    QVERIFY(c.window.machine().isExchanging());
+    QTest::mouseClick(c.get("btnTest"), Qt::LeftButton);
+    QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
+    c.settle();
     QCOMPARE(c.state().CurrentPen, 3);
     QVERIFY(c.questions.asked.isEmpty());
     QCOMPARE(c.drawing.commandCount(), 0);
@@ -212,13 +213,16 @@ void ConsoleActionsTest::stopEndsTheRunAfterItsCommand()
     c.copyTestDrawing();
     int pressedAt = -1;
     // Stop during the first pen exchange: the run ends after that SP command.
-    QTimer::singleShot(0, [&] {
-        QVERIFY(c.get("btnStop")->isEnabled());
-        QVERIFY(!c.get("btnStart")->isEnabled());
-        pressedAt = c.text("lcmd").section(' ', 0, 0).toInt();
-        c.click("btnStop");
-    });
-    c.click("btnTest");
+    c.clock.holdAt(c.clock.micros() + 300'000);
+    QTest::mouseClick(c.get("btnTest"), Qt::LeftButton);
+    QVERIFY(c.clock.waitHeld());
+    QVERIFY(c.window.machine().isExchanging());
+    c.window.showMachineNow();
+    QVERIFY(c.get("btnStop")->isEnabled());
+    QVERIFY(!c.get("btnStart")->isEnabled());
+    pressedAt = c.command();
+    QTest::mouseClick(c.get("btnStop"), Qt::LeftButton);
+    c.settle();
     QVERIFY(pressedAt > 0);
     QCOMPARE(c.text("lcmd").section(' ', 0, 0).toInt(), pressedAt);
     QVERIFY(pressedAt < c.drawing.commandCount());

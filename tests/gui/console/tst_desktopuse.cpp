@@ -480,19 +480,14 @@ void DesktopUseTest::escapeStopsARun()
     Console c;
     c.addTestDrawing();
     int pressedAt = 0;
-    // The run yields to this handler after every command.
-    QTimer press;
-    press.setInterval(0);
-    connect(&press, &QTimer::timeout, [&] {
-        if (c.state().Drawing && c.command() >= 3 && pressedAt == 0) {
-            pressedAt = c.command();
-            QTest::keyClick(&c.window, Qt::Key_Escape);
-        }
-    });
-    press.start();
-    c.click("btnTest");
-    press.stop();
-    QVERIFY(pressedAt >= 3);
+    // Two seconds into the run, the machine held where it is.
+    c.clock.holdAt(c.clock.micros() + 2'000'000);
+    QTest::mouseClick(c.get("btnTest"), Qt::LeftButton);
+    QVERIFY(c.clock.waitHeld());
+    pressedAt = c.command();
+    QTest::keyClick(&c.window, Qt::Key_Escape);
+    c.settle();
+    QVERIFY(pressedAt >= 2);
     QCOMPARE(c.command(), pressedAt);
     QVERIFY(c.command() < c.drawing.commandCount());
     QVERIFY(c.get("btnSave")->isEnabled());
@@ -535,10 +530,11 @@ void DesktopUseTest::pensInTheirColours()
     QCOMPARE(pixelOf(storage, slot(0)), toQColor(s.PenColors[1]));
     QCOMPARE(pixelOf(storage, slot(1)), toQColor(DefaultPenColors[2]));
 
-    // The holder carrying pen 1, drawn on the sheet where it parked.
+    // The holder carrying pen 1, shown over the sheet where it parked (two pixels into the
+    // sheet's frame).
     c.machine().ChangePen(1);
     const MachineState& m = c.state();
-    const QColor tip = c.machine().sheet().image().pixelColor(m.SpriteLeft + 26, m.SpriteTop + 16);
+    const QColor tip = pixelOf(c.get("board"), QPoint(2 + m.SpriteLeft + 26, 2 + m.SpriteTop + 16));
     QCOMPARE(tip, toQColor(s.PenColors[1]));
 
     // Prefs: Reset default, OK: the factory orange-less carousel again.

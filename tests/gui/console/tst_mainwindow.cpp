@@ -1,5 +1,6 @@
 #include "ConsoleRig.h"
 #include "FactorySettingsFile.h"
+#include "PaintRecorder.h"
 #include "TempFolder.h"
 #include "console/MainWindow.h"
 #include "settings/SettingsFile.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 using namespace ductora;
+using ductora::test::PaintRecorder;
 
 namespace {
 
@@ -25,20 +27,6 @@ struct Console : test::ConsoleRig {
 };
 
 // Records the regions in which a widget was asked to paint.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget* w) { w->installEventFilter(this); }
-    QList<QRegion> regions;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            regions << static_cast<QPaintEvent*>(e)->region();
-        return false;
-    }
-};
-
 QString captionOf(QWidget* w)
 {
     if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -510,30 +498,33 @@ void TestMainWindow::refreshPaintsOnlyTheChange()
     PaintRecorder painted(board);
 
     // Sheet pixels map into the board's frame, two pixels in.
-    c.machine().host().refreshSheet(QRect(10, 20, 5, 6));
+    SheetFrame ink = c.machine().shownFrame();
+    ink.paperChanged = QRect(10, 20, 5, 6);
+    c.machine().host().showFrame(ink, c.machine().sheet().image());
     c.window.showMachineNow();
-    QTest::qWait(20);
-    QCOMPARE(painted.regions.size(), 1);
+    QTRY_COMPARE(painted.regions.size(), 1);
     QCOMPARE(painted.regions.first(), QRegion(12, 22, 5, 6));
 
-    // A manual move of 15 strides of 20 units: the frames hold only the strips under the
-    // carriage that changed, never the whole sheet.
+    // A manual move of 30 strides of 20 units: the steps reach the screen at most 60 times
+    // a second, each frame holding only the strips under the carriage that changed, never
+    // the sheet.
     painted.regions.clear();
-    c.get<QLineEdit>("txMX")->setText("300");
+    c.get<QLineEdit>("txMX")->setText("600");
     c.get<QLineEdit>("txMY")->setText("200");
     c.click("btnMan");
-    QTest::qWait(40);
+    QTest::qWait(60);
     QVERIFY(!painted.regions.isEmpty());
     QRegion all;
     for (const QRegion& r : painted.regions) {
         all += r;
-        QVERIFY2(r.boundingRect().width() < 792,
-                 qPrintable(
-                     QString("a frame repainted %1 pixels across").arg(r.boundingRect().width())));
+        qint64 area = 0;
+        for (const QRect& part : r)
+            area += qint64(part.width()) * part.height();
+        QVERIFY2(area < 792 * 559 / 2,
+                 qPrintable(QString("a frame repainted %1 of the sheet's pixels").arg(area)));
     }
-    // Every position of the carriage from its start to its end was painted.
-    QVERIFY(all.contains(QRect(2 + 300 - 26 + 7, 2, 8, 559)));
-    QVERIFY(all.contains(QRect(2 + 7, 2, 8, 559)));
+    // The carriage's last place was painted (the bar covers rows 0 to 557).
+    QVERIFY(all.contains(QRect(2 + 600 - 26 + 7, 2, 8, 558)));
 }
 
 void TestMainWindow::runButtons()

@@ -41,10 +41,11 @@ QJsonObject infoOf(const Result& r)
     return QJsonDocument::fromJson(lines.last()).object();
 }
 
-// The sheet a freshly started window leaves after plotting `path` with these settings.
+// The paper a freshly started window leaves after plotting `path` with these settings, or
+// with `sprites` the sheet as it shows it, the carriage and the holder over the paper.
 QImage windowSheet(const QString& path, const Settings& chosen,
                    std::optional<float> scale = std::nullopt,
-                   DrawingReading reading = DrawingReading::Dialect)
+                   DrawingReading reading = DrawingReading::Dialect, bool sprites = false)
 {
     RecordingHost host;
     Settings settings = chosen;
@@ -62,6 +63,8 @@ QImage windowSheet(const QString& path, const Settings& chosen,
         loaded.DrawScale = *scale;
     machine.drawing() = std::move(loaded);
     DrawIt(machine);
+    if (sprites)
+        return host.shown();
     return machine.sheet().image().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -88,7 +91,7 @@ private slots:
     void settingsFile();
     void hpglReading_data();
     void hpglReading();
-    void withoutSpritesTheSheetHoldsTheDrawingAlone();
+    void spritesOnlyWhenAsked();
     void emptyDrawingIsAnEmptySheet();
     void unreadableOrUnwritable();
     void badArguments_data();
@@ -237,10 +240,9 @@ void RenderTest::renderedLineIsExact()
     const QImage sheet = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
     QCOMPARE(sheet.size(), QSize(792, 559));
 
+    // The paper alone: the line, and paper wherever the carriage went or stands.
     const QRgb paper = toQRgb(DefaultPaperColor);
     const QRgb ink = toQRgb(DefaultPenColors[1]);
-    const QRect bar(700 - 26, 0, 15, 559);
-    const QRect holder(700 - 26, 558 - 400 - 16, 32, 32);
     int inked = 0;
     for (int y = 0; y < 559; ++y) {
         for (int x = 0; x < 792; ++x) {
@@ -250,18 +252,12 @@ void RenderTest::renderedLineIsExact()
             if (onLine) {
                 QVERIFY2(p == ink, qPrintable(QString("%1,%2").arg(x).arg(y)));
                 ++inked;
-            } else if (!bar.contains(x, y) && !holder.contains(x, y)) {
+            } else {
                 QVERIFY2(p == paper, qPrintable(QString("%1,%2").arg(x).arg(y)));
             }
         }
     }
     QCOMPARE(inked, 201 + 100);
-    // The bar and the holder stand where the pen ended.
-    int spritePixels = 0;
-    for (int y = 0; y < 559; ++y)
-        for (int x = bar.left(); x <= bar.right(); ++x)
-            spritePixels += sheet.pixel(x, y) != paper;
-    QVERIFY(spritePixels > 559);
 }
 
 void RenderTest::pngWhenAskedInAnyCase()
@@ -356,17 +352,21 @@ void RenderTest::hpglReading()
              firstUnrecognised.toUtf8());
 }
 
-void RenderTest::withoutSpritesTheSheetHoldsTheDrawingAlone()
+void RenderTest::spritesOnlyWhenAsked()
 {
     TempFolder folder;
     const QString file = folder.write("l.plt", LShape);
     const QString with = folder.file("with.png");
     const QString without = folder.file("without.png");
-    QCOMPARE(render({"--scale", "1", "-o", with, file}).exitCode, 0);
+    const QString plain = folder.file("plain.png");
+    QCOMPARE(render({"--scale", "1", "--sprites", "-o", with, file}).exitCode, 0);
     QCOMPARE(render({"--scale", "1", "--no-sprites", "-o", without, file}).exitCode, 0);
+    QCOMPARE(render({"--scale", "1", "--sprites", "--no-sprites", "-o", plain, file}).exitCode, 0);
     const QImage a = QImage(with).convertToFormat(QImage::Format_RGB32);
     const QImage b = QImage(without).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(b.size(), QSize(792, 559));
+    // The paper is the default, and of two opposite switches the later one counts.
+    QCOMPARE(QImage(plain).convertToFormat(QImage::Format_RGB32), b);
     // Every pixel is paper or the line's ink, and the two sheets differ only where the bar
     // and the holder stood.
     const QRgb paper = toQRgb(DefaultPaperColor);
@@ -395,14 +395,15 @@ void RenderTest::settingsFile()
     const QString file = folder.write("l.plt", LShape);
     const QString out = folder.file("s.bmp");
 
-    const Result r = render({"--settings", ini, "--info", "--scale", "1", "-o", out, file});
+    const Result r =
+        render({"--settings", ini, "--info", "--scale", "1", "--sprites", "-o", out, file});
     QCOMPARE(r.exitCode, 0);
     const QImage sheet = QImage(out).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(sheet.pixel(400, 50), toQRgb(0x00FF00));
     QCOMPARE(sheet.pixel(200, 458), toQRgb(0xFF0000));
     // The holder parked at (700, 400) carries pen 1 in its colour of the moment.
     QCOMPARE(sheet.pixel(700, 558 - 400), toQRgb(0xFF0000));
-    QCOMPARE(sheet, windowSheet(file, chosen, 1.0f));
+    QCOMPARE(sheet, windowSheet(file, chosen, 1.0f, DrawingReading::Dialect, true));
 
     // The switches on the command line win over the file's.
     const QJsonObject jumping = infoOf(r);
