@@ -404,9 +404,12 @@ void MainWindow::editPreferences()
     // OK also keeps the preferences: closing the window by its close box afterwards
     // writes nothing, and they would be lost.
     if (showOptionsDialog(
-            settings_, [this] { colourPenButtons(); }, this) == 1 &&
-        !shuttingDown_)
-        keepSettings();
+            settings_, [this] { colourPenButtons(); }, this) != 1 ||
+        shuttingDown_)
+        return;
+    // The switches reach the machine too, at its next look: a run going on is not paused.
+    colourPenButtons();
+    keepSettings();
 }
 
 void MainWindow::keepSettings()

@@ -79,7 +79,6 @@ public:
     // machine is idle.
     void setQuestions(OperatorQuestions* questions);
     void setClock(MachineClock* clock);
-    SheetHandler& sheetHandler() { return *sheet_; }
 
     // The preview dialog on the drawing about to be plotted: 1 for "Draw It !", -1 for Cancel.
     int previewLoadedDrawing();

@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
 #include <QTimer>
 
+#include <cmath>
 #include <set>
 
 using namespace ductora;
@@ -308,16 +310,27 @@ void ConsoleActionsTest::jogTimerRunsWhileHeld()
     QVERIFY(!timer->isActive());
     QTest::mousePress(c.get(piece), button);
     QCOMPARE(timer->isActive(), direction != 0);
-    QCOMPARE(int(c.state().JogDirection), direction);
-    if (direction != 0) {
-        QTest::qWait(60);
-        QVERIFY(c.state().PenX != 100.0f || c.state().PenY != 100.0f);
-    }
+    if (direction != 0)
+        QTest::qWait(60); // the machine moves meanwhile, on its own thread
     QTest::mouseRelease(c.get(piece), button);
     QVERIFY(!timer->isActive());
+    c.settle();
     QCOMPARE(int(c.state().JogDirection), 0);
-    if (direction == 0)
+    const float dx = c.state().PenX - 100.0f, dy = c.state().PenY - 100.0f;
+    switch (direction) {
+    case 0:
         QCOMPARE(c.state().PenY, 101.0f); // the inner piece stepped one unit on its click
+        break;
+    case 1: // up, a unit a tick
+        QVERIFY(dy >= 1.0f && dx == 0.0f);
+        break;
+    case -2: // right, four units a tick
+        QVERIFY(dx >= 4.0f && std::fmod(dx, 4.0f) == 0.0f && dy == 0.0f);
+        break;
+    case 4: // left, a unit a tick: the middle button is no right button
+        QVERIFY(dx <= -1.0f && dy == 0.0f);
+        break;
+    }
 }
 
 void ConsoleActionsTest::closingDuringARunEndsIt()
