@@ -19,3 +19,11 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUCTORA_SANITIZ
   -DDUCTORA_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs")
+
+# The machine runs on a thread of its own beside the window's: the suite once more under
+# ThreadSanitizer (0 reports, or the test fails). The whole-corpus plots are left out here:
+# single-threaded and minutes long under it; the races test and the console's run.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUCTORA_TSAN=ON \
+  -DDUCTORA_BENCHMARKS=OFF
+cmake --build build-tsan -j "$jobs"
+(cd build-tsan && ctest --output-on-failure -j "$jobs" -E 'tst_hpglcorpus|tst_hpglwindow')
