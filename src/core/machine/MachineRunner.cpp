@@ -76,8 +76,9 @@ bool MachineRunner::busy() const
 bool MachineRunner::waitIdle(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mutex_);
-    return idle_.wait_for(lock, timeout,
-                          [this] { return (!running_ && queue_.empty() && looks_.empty()) || ending_; });
+    return idle_.wait_for(lock, timeout, [this] {
+        return (!running_ && queue_.empty() && looks_.empty()) || ending_;
+    });
 }
 
 std::vector<MachineRunner::Request> MachineRunner::takeLooks(std::unique_lock<std::mutex>&)

@@ -131,8 +131,7 @@ void ConsoleHost::sleepOnClock(std::int64_t deadline)
         clock->sleepUntilMicros(deadline);
         return;
     }
-    runner_.sleepUntil(
-        std::chrono::steady_clock::time_point(std::chrono::microseconds(deadline)));
+    runner_.sleepUntil(std::chrono::steady_clock::time_point(std::chrono::microseconds(deadline)));
 }
 
 void ConsoleHost::sleepUntilMicros(std::int64_t deadline)

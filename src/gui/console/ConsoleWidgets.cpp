@@ -342,5 +342,4 @@ void MainWindow::buildShortcuts()
     }
 }
 
-
 } // namespace ductora

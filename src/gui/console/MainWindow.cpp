@@ -64,8 +64,8 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     shownPictures_ = factoryPictures_;
     runner_ = std::make_unique<MachineRunner>();
     host_ = std::make_unique<ConsoleHost>(*runner_, audio_);
-    machine_ = std::make_unique<Machine>(*host_, machineSettings_, drawing_, factoryPictures_,
-                                         folders_);
+    machine_ =
+        std::make_unique<Machine>(*host_, machineSettings_, drawing_, factoryPictures_, folders_);
     host_->attach(*machine_);
     windowQuestions_ =
         std::make_unique<WindowQuestions>(*this, [this] { return previewLoadedDrawing(); });
@@ -200,7 +200,8 @@ void MainWindow::showPenColours()
     shownPictures_ = factoryPictures_.withPenColors(settings_.PenColors);
     storage_->setPixmap(
         QPixmap::fromImage(shownPictures_.image({PictureList::ILS, shown_.carousel})));
-    btnCtrl_->setIcon(QPixmap::fromImage(shownPictures_.image({PictureList::ILB, shown_.penButton})));
+    btnCtrl_->setIcon(
+        QPixmap::fromImage(shownPictures_.image({PictureList::ILB, shown_.penButton})));
     runner_->atNextLook([this, settings = settings_, pictures = shownPictures_] {
         machineSettings_ = settings;
         machine_->setPictures(pictures);
@@ -228,6 +229,12 @@ MachineState MainWindow::machineNow() const
         return machine_->state();
     const std::lock_guard lock(lastStateMutex_);
     return lastState_;
+}
+
+bool MainWindow::keepsUnsavedDrawing()
+{
+    // Asked first, on the window's thread, before anything is handed to the machine.
+    return sheetHoldsUnsavedDrawing() && !questions_->confirmContinueAnyway();
 }
 
 bool MainWindow::sheetHoldsUnsavedDrawing() const
@@ -321,7 +328,7 @@ void MainWindow::previewAndPlot()
 
 void MainWindow::startDrawing()
 {
-    if (busyWithAnotherAction() || sheetHoldsUnsavedDrawing() && !questions_->confirmContinueAnyway())
+    if (busyWithAnotherAction() || keepsUnsavedDrawing())
         return;
     const std::optional<ChosenDrawing> chosen = questions_->chooseDrawingToOpen(folders_.drawings);
     if (!chosen || chosen->path.isEmpty())
@@ -337,7 +344,7 @@ void MainWindow::startDrawing()
 
 void MainWindow::openDrawing(const QString& path)
 {
-    if (busyWithAnotherAction() || sheetHoldsUnsavedDrawing() && !questions_->confirmContinueAnyway())
+    if (busyWithAnotherAction() || keepsUnsavedDrawing())
         return;
     // No filter was chosen: the extension decides, as under "All files".
     std::optional<DrawingDocument> prepared =
@@ -351,7 +358,7 @@ void MainWindow::openDrawing(const QString& path)
 
 void MainWindow::plotTestDrawing()
 {
-    if (busyWithAnotherAction() || sheetHoldsUnsavedDrawing() && !questions_->confirmContinueAnyway())
+    if (busyWithAnotherAction() || keepsUnsavedDrawing())
         return;
     std::optional<DrawingDocument> prepared =
         loadForSheet(*questions_, QDir(folders_.drawings).filePath(TestDrawingName),
@@ -364,13 +371,12 @@ int MainWindow::previewLoadedDrawing()
 {
     const MachineState state = machineNow();
     return showPreview(
-        preparedDrawing_, settings_, board_->size(), [this] { colourPenButtons(); }, this,
-        &state);
+        preparedDrawing_, settings_, board_->size(), [this] { colourPenButtons(); }, this, &state);
 }
 
 void MainWindow::ejectSheet()
 {
-    if (shuttingDown_ || sheetHoldsUnsavedDrawing() && !questions_->confirmContinueAnyway())
+    if (shuttingDown_ || keepsUnsavedDrawing())
         return;
     // A run is stopped, and the sheet goes out once it has returned: never under a run.
     if (shown_.runActive || runsStartedShown_ != runsEndedShown_)

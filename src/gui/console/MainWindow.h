@@ -16,9 +16,9 @@
 
 #include <array>
 #include <atomic>
-#include <mutex>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QLabel;
 class QPushButton;
@@ -120,6 +120,8 @@ private:
     // The machine's state when it is idle, as it stood after its last action otherwise.
     MachineState machineNow() const;
     bool sheetHoldsUnsavedDrawing() const;
+    // The unsaved-sheet question: true when the operator keeps the drawing.
+    bool keepsUnsavedDrawing();
 
     void manualMove();
     void penUpDown();

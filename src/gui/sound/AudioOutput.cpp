@@ -69,7 +69,8 @@ bool parseWave(const QByteArray& image, QAudioFormat& format, QByteArray& sample
 AudioOutput::AudioOutput(QString soundFolder, QObject* parent)
     : QObject(parent), soundFolder_(std::move(soundFolder)), beep_([] {
           // The beep belongs to the windowing system, on the GUI thread.
-          QMetaObject::invokeMethod(qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
       })
 {
     soundThread_.setObjectName(QStringLiteral("sound"));

@@ -70,10 +70,10 @@ void DialogDuringRunTest::preferencesHeldOpen()
 
     QVERIFY(heldMs >= 5000);
     QCOMPARE(c.text("lcmd"), commands); // the whole drawing, as without the dialog
-    QVERIFY2(std::abs(withDialog - alone) <= 200,
-             qPrintable(QStringLiteral("%1 ms with the dialog, %2 ms without")
-                            .arg(withDialog)
-                            .arg(alone)));
+    QVERIFY2(
+        std::abs(withDialog - alone) <= 200,
+        qPrintable(
+            QStringLiteral("%1 ms with the dialog, %2 ms without").arg(withDialog).arg(alone)));
 }
 
 QTEST_MAIN(DialogDuringRunTest)

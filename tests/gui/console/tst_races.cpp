@@ -50,7 +50,8 @@ void act(RaceConsole& c, Hand hand, int pen)
     case Hand::PrefsOk:
         // The real dialog, its quick-jump switch turned over and accepted, while the
         // machine goes on.
-        pressInNextDialog("cmdOK", [](QWidget* w) { w->findChild<QCheckBox*>("optJump")->click(); });
+        pressInNextDialog("cmdOK",
+                          [](QWidget* w) { w->findChild<QCheckBox*>("optJump")->click(); });
         QTest::mouseClick(c.get("btnOption"), Qt::LeftButton);
         break;
     case Hand::Pen:
@@ -75,8 +76,10 @@ void RacesTest::handAtARandomMoment_data()
     const struct {
         const char* name;
         Hand hand;
-    } hands[] = {{"Stop", Hand::Stop},          {"close box", Hand::Close},
-                 {"Power OFF", Hand::PowerOff}, {"Prefs OK", Hand::PrefsOk},
+    } hands[] = {{"Stop", Hand::Stop},
+                 {"close box", Hand::Close},
+                 {"Power OFF", Hand::PowerOff},
+                 {"Prefs OK", Hand::PrefsOk},
                  {"pen button", Hand::Pen}};
     for (const char* action : {"run", "exchange"})
         for (const auto& h : hands)

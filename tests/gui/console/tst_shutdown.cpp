@@ -528,9 +528,9 @@ void ShutdownTest::endsWithinAMomentInEveryState_data()
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("state");
     for (const char* way : {"close box", "logo"})
-        for (const char* state : {"idle", "mid-run", "mid-exchange", "carousel pause",
-                                  "full-width move, Fast Movement off", "eject slide",
-                                  "sheet outside"})
+        for (const char* state :
+             {"idle", "mid-run", "mid-exchange", "carousel pause",
+              "full-width move, Fast Movement off", "eject slide", "sheet outside"})
             QTest::addRow("%s, %s", way, state) << way << state;
 }
 
@@ -554,8 +554,7 @@ void ShutdownTest::endsWithinAMomentInEveryState()
     if (state == QLatin1String("mid-run")) {
         QTest::mouseClick(c.get("btnTest"), Qt::LeftButton);
         reached = [&] { return c.command() >= 3; };
-    } else if (state == QLatin1String("mid-exchange") ||
-               state == QLatin1String("carousel pause")) {
+    } else if (state == QLatin1String("mid-exchange") || state == QLatin1String("carousel pause")) {
         // The trip to the store and the back-off take some 200 ms, then the first pause.
         QTest::mouseClick(c.get("optPen5"), Qt::LeftButton);
         QElapsedTimer since;
