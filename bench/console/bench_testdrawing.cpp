@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -92,9 +94,16 @@ int main(int argc, char* argv[])
         QElapsedTimer wall;
         wall.start();
         QTest::mouseClick(test, Qt::LeftButton);
-        // The machine plots on its own thread; the window's thread shows it meanwhile.
-        while (window.runner().busy())
-            QTest::qWait(5);
+        // The machine plots on its own thread; the window's thread shows it meanwhile, in its
+        // own event loop as in the program (a look every 50 ms whether the run is over).
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (!window.runner().busy())
+                loop.quit();
+        });
+        look.start(50);
+        loop.exec();
         window.showMachineNow();
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         const double cpu = cpuSeconds() - cpuBefore;
