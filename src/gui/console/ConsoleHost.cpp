@@ -27,6 +27,8 @@ void ConsoleHost::setClock(MachineClock* clock)
 
 namespace {
 
+constexpr std::int64_t RunAheadMicros = 8'000;
+
 // The rows of `area` from one picture of RGB32 pixels into another of the same size.
 void copyArea(QImage& to, const QImage& from, const QRect& area)
 {
@@ -137,6 +139,12 @@ void ConsoleHost::sleepOnClock(std::int64_t deadline)
 void ConsoleHost::sleepUntilMicros(std::int64_t deadline)
 {
     look();
+    // Steps a millisecond apart are slept a few at a time: the machine runs ahead of its
+    // timeline by less than half a frame (no screen shows a step finer than a frame), then
+    // sleeps until its deadline. The pace is the timeline's all the same, and the thread
+    // wakes a few hundred times a second instead of a thousand.
+    if (clock_.load() == &steadyClock_ && deadline - steadyClock_.micros() < RunAheadMicros)
+        return;
     sleepOnClock(deadline);
 }
 
