@@ -24,30 +24,12 @@ bool busy(const Machine& machine)
 bool loadInto(Machine& machine, OperatorQuestions& questions, const QString& path,
               const QString& title, DrawingReading reading = DrawingReading::Dialect)
 {
-    DrawingDocument fresh;
-    QString error;
-    questions.setBusyPointer(true);
-    const bool ok = readDrawing(path, title, machine.state().BoardWidth,
-                                machine.state().BoardHeight, fresh, &error, reading);
-    questions.setBusyPointer(false);
-    if (!ok) {
-        questions.reportError(QStringLiteral("Cannot open the drawing"), error);
+    std::optional<DrawingDocument> fresh = loadForSheet(
+        questions, path, title, machine.state().BoardWidth, machine.state().BoardHeight, reading);
+    // A run may have been started from a yield of the questions asked meanwhile.
+    if (!fresh || busy(machine))
         return false;
-    }
-    if (!hasSomethingToPlot(fresh)) {
-        QString message = QStringLiteral("The drawing \"%1\" holds no command that draws: "
-                                         "there is nothing to plot.")
-                              .arg(QDir::toNativeSeparators(path));
-        const QString unread = describeUnrecognised(fresh.Report);
-        if (!unread.isEmpty())
-            message += QStringLiteral("\n\n") + unread;
-        questions.reportError(QStringLiteral("Nothing to plot"), message);
-        return false;
-    }
-    // A run may have been started from a yield of the questions above.
-    if (busy(machine))
-        return false;
-    machine.drawing() = std::move(fresh);
+    machine.drawing() = std::move(*fresh);
     return true;
 }
 
@@ -118,6 +100,32 @@ float drawingFitScale(DrawingReading reading, std::int32_t maxX, std::int32_t ma
     if (reading == DrawingReading::Dialect)
         return fitScale(maxX, maxY, boardWidth, boardHeight);
     return fitScale(maxX, maxY, std::max(boardWidth - 1, 1), std::max(boardHeight - 1, 1));
+}
+
+std::optional<DrawingDocument> loadForSheet(OperatorQuestions& questions, const QString& path,
+                                            const QString& title, std::int32_t boardWidth,
+                                            std::int32_t boardHeight, DrawingReading reading)
+{
+    DrawingDocument fresh;
+    QString error;
+    questions.setBusyPointer(true);
+    const bool ok = readDrawing(path, title, boardWidth, boardHeight, fresh, &error, reading);
+    questions.setBusyPointer(false);
+    if (!ok) {
+        questions.reportError(QStringLiteral("Cannot open the drawing"), error);
+        return std::nullopt;
+    }
+    if (!hasSomethingToPlot(fresh)) {
+        QString message = QStringLiteral("The drawing \"%1\" holds no command that draws: "
+                                         "there is nothing to plot.")
+                              .arg(QDir::toNativeSeparators(path));
+        const QString unread = describeUnrecognised(fresh.Report);
+        if (!unread.isEmpty())
+            message += QStringLiteral("\n\n") + unread;
+        questions.reportError(QStringLiteral("Nothing to plot"), message);
+        return std::nullopt;
+    }
+    return fresh;
 }
 
 bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions)
