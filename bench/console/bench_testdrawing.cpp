@@ -1,5 +1,6 @@
 // The test drawing plotted in the real console at its real pace, against the time its sleeps
-// add up to (the renderer's plot time), and the CPU the program spends meanwhile.
+// add up to (the renderer's plot time), and the CPU the program spends meanwhile (all its
+// threads: the window's, the machine's and the sound's).
 //   bench/console/test-drawing-pace.sh     (starts it under a virtual X server)
 //   bench_testdrawing DRAWINGS_FOLDER RENDERER [ROUNDS]
 #include "console/MainWindow.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -90,7 +93,18 @@ int main(int argc, char* argv[])
         const double cpuBefore = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        QTest::mouseClick(test, Qt::LeftButton); // returns when the run has ended
+        QTest::mouseClick(test, Qt::LeftButton);
+        // The machine plots on its own thread; the window's thread shows it meanwhile, in its
+        // own event loop as in the program (a look every 50 ms whether the run is over).
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (!window.runner().busy())
+                loop.quit();
+        });
+        look.start(50);
+        loop.exec();
+        window.showMachineNow();
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         const double cpu = cpuSeconds() - cpuBefore;
         std::printf("%5d  %14.0f  %5.3f  %s  %6.2f  %15.1f  %s\n", round, wallMs, wallMs / plotMs,

@@ -25,33 +25,13 @@ bool busy(const Machine& machine)
 bool loadInto(Machine& machine, OperatorQuestions& questions, const QString& path,
               const QString& title, std::optional<DrawingReading> reading)
 {
-    DrawingDocument fresh;
-    QString error;
-    questions.setBusyPointer(true);
-    const std::int32_t width = machine.state().BoardWidth;
-    const std::int32_t height = machine.state().BoardHeight;
-    const PenTable<Color>& pens = machine.settings().PenColors;
-    const bool ok = reading ? readDrawing(path, title, width, height, fresh, &error, *reading, pens)
-                            : readDrawingByContent(path, title, width, height, fresh, &error, pens);
-    questions.setBusyPointer(false);
-    if (!ok) {
-        questions.reportError(QStringLiteral("Cannot open the drawing"), error);
+    std::optional<DrawingDocument> fresh =
+        loadForSheet(questions, path, title, machine.state().BoardWidth,
+                     machine.state().BoardHeight, reading, machine.settings().PenColors);
+    // A run may have been started from a yield of the questions asked meanwhile.
+    if (!fresh || busy(machine))
         return false;
-    }
-    if (!hasSomethingToPlot(fresh)) {
-        QString message = QStringLiteral("The drawing \"%1\" holds no command that draws: "
-                                         "there is nothing to plot.")
-                              .arg(QDir::toNativeSeparators(path));
-        const QString unread = describeUnrecognised(fresh.Report);
-        if (!unread.isEmpty())
-            message += QStringLiteral("\n\n") + unread;
-        questions.reportError(QStringLiteral("Nothing to plot"), message);
-        return false;
-    }
-    // A run may have been started from a yield of the questions above.
-    if (busy(machine))
-        return false;
-    machine.drawing() = std::move(fresh);
+    machine.drawing() = std::move(*fresh);
     return true;
 }
 
@@ -104,6 +84,38 @@ QString describeUnrecognised(const LoadReport& report)
     for (const UnrecognisedCommand& u : report.FirstUnrecognised)
         text += QStringLiteral("\n  at byte %1: %2").arg(u.Offset).arg(visibleText(u.Text));
     return text;
+}
+
+std::optional<DrawingDocument> loadForSheet(OperatorQuestions& questions, const QString& path,
+                                            const QString& title, std::int32_t boardWidth,
+                                            std::int32_t boardHeight,
+                                            std::optional<DrawingReading> reading,
+                                            const PenTable<Color>& penColors)
+{
+    DrawingDocument fresh;
+    QString error;
+    questions.setBusyPointer(true);
+    const bool ok =
+        reading ? readDrawing(path, title, boardWidth, boardHeight, fresh, &error, *reading,
+                              penColors)
+                : readDrawingByContent(path, title, boardWidth, boardHeight, fresh, &error,
+                                       penColors);
+    questions.setBusyPointer(false);
+    if (!ok) {
+        questions.reportError(QStringLiteral("Cannot open the drawing"), error);
+        return std::nullopt;
+    }
+    if (!hasSomethingToPlot(fresh)) {
+        QString message = QStringLiteral("The drawing \"%1\" holds no command that draws: "
+                                         "there is nothing to plot.")
+                              .arg(QDir::toNativeSeparators(path));
+        const QString unread = describeUnrecognised(fresh.Report);
+        if (!unread.isEmpty())
+            message += QStringLiteral("\n\n") + unread;
+        questions.reportError(QStringLiteral("Nothing to plot"), message);
+        return std::nullopt;
+    }
+    return fresh;
 }
 
 bool ConfirmDiscard(Machine& machine, OperatorQuestions& questions)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace ductora {
 
@@ -45,6 +46,15 @@ bool hasSomethingToPlot(const DrawingDocument& d);
 
 // The commands the reader did not understand, in words for the operator; empty when none.
 QString describeUnrecognised(const LoadReport& report);
+
+// Reads and fits the file for a sheet of that size, and checks that it holds something to
+// plot; a failure is told to the operator and gives nothing. The window prepares a drawing
+// this way on its own thread, before the machine is given it.
+std::optional<DrawingDocument> loadForSheet(OperatorQuestions& questions, const QString& path,
+                                            const QString& title, std::int32_t boardWidth,
+                                            std::int32_t boardHeight,
+                                            std::optional<DrawingReading> reading,
+                                            const PenTable<Color>& penColors = DefaultPenColors);
 
 // With a name: loads Drawings/<name> and plots it at once. Without: asks ConfirmDiscard, lets
 // the operator choose a file, loads it and shows the preview, plotting on "Draw It !".

@@ -61,8 +61,7 @@ void SheetHandler::eject()
 void SheetHandler::runStarted()
 {
     runActive_ = true;
-    const DrawingDocument& d = machine_.drawing();
-    plotted_ = Plotted{d.Commands, d.DrawScale, d.Reading};
+    plotted_ = PlottedDrawing::of(machine_.drawing());
 }
 
 void SheetHandler::runEnded()
@@ -114,26 +113,57 @@ void SheetHandler::slideOutAndBack()
 
 QString SheetHandler::proposedBitmapPath() const
 {
-    return QDir(machine_.folders().bitmaps)
-        .filePath(machine_.drawing().DrawingTitle + BitmapExtension);
+    return proposedBitmapPath(machine_.folders(), machine_.drawing().DrawingTitle);
 }
 
-bool SheetHandler::saveVectors(const QString& path)
+QString SheetHandler::proposedBitmapPath(const ProgramFolders& folders, const QString& title)
+{
+    return QDir(folders.bitmaps).filePath(title + BitmapExtension);
+}
+
+namespace {
+
+bool saveVectors(const SheetToSave& sheet, const QString& path, OperatorQuestions& questions)
 {
     const QString title = QStringLiteral("Save the current image");
-    if (!plotted_ || !writeVectors_) {
-        questions_->reportError(
+    if (!sheet.plotted || !sheet.writeVectors || !*sheet.writeVectors || !sheet.settings) {
+        questions.reportError(
             title, QStringLiteral("\"%1\" is not written: SVG and PDF hold the drawing itself, and "
                                   "no drawing has been plotted on this sheet. BMP and PNG save "
                                   "the sheet as it is.")
                        .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    const MachineState& s = machine_.state();
     QString error;
-    if (!writeVectors_(plotted_->commands, plotted_->scale, plotted_->reading, machine_.settings(),
-                       QSize(s.BoardWidth, s.BoardHeight), path, &error)) {
-        questions_->reportError(title, error);
+    if (!(*sheet.writeVectors)(sheet.plotted->commands, sheet.plotted->scale,
+                               sheet.plotted->reading, *sheet.settings, sheet.sheetSize, path,
+                               &error)) {
+        questions.reportError(title, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool saveSheetPicture(const SheetToSave& sheet, const QString& proposedPath,
+                      OperatorQuestions& questions)
+{
+    const std::optional<ChosenPicture> chosen = questions.choosePictureToSave(proposedPath);
+    if (!chosen)
+        return false;
+    const QString path = picturePathFor(chosen->path, chosen->filter);
+    if (path.isEmpty())
+        return false;
+    // The dialog asked about the name it showed; the extension added here names another file.
+    if (path != chosen->path && QFileInfo::exists(path) && !questions.confirmReplace(path))
+        return false;
+
+    const std::optional<PictureFormat> format = formatOfName(path);
+    if (format && isVectorFormat(*format))
+        return saveVectors(sheet, path, questions);
+    if (QString error; !writePicture(sheet.paper, path, &error)) {
+        questions.reportError(QStringLiteral("Save the current image"), error);
         return false;
     }
     return true;
@@ -141,25 +171,12 @@ bool SheetHandler::saveVectors(const QString& path)
 
 bool SheetHandler::save()
 {
-    const std::optional<ChosenPicture> chosen =
-        questions_->choosePictureToSave(proposedBitmapPath());
-    if (!chosen)
+    const MachineState& state = machine_.state();
+    const SheetToSave sheet{machine_.sheet().image(), plotted_ ? &*plotted_ : nullptr,
+                            &writeVectors_, &machine_.settings(),
+                            QSize(state.BoardWidth, state.BoardHeight)};
+    if (!saveSheetPicture(sheet, proposedBitmapPath(), *questions_))
         return false;
-    const QString path = picturePathFor(chosen->path, chosen->filter);
-    if (path.isEmpty())
-        return false;
-    // The dialog asked about the name it showed; the extension added here names another file.
-    if (path != chosen->path && QFileInfo::exists(path) && !questions_->confirmReplace(path))
-        return false;
-
-    const std::optional<PictureFormat> format = formatOfName(path);
-    if (format && isVectorFormat(*format)) {
-        if (!saveVectors(path))
-            return false;
-    } else if (QString error; !writePicture(machine_.sheet().image(), path, &error)) {
-        questions_->reportError(QStringLiteral("Save the current image"), error);
-        return false;
-    }
     MachineState& s = machine_.state();
     machine_.host().showTitle(machine_.drawing().DrawingTitle);
     // A run still drawing keeps changing the sheet after the file was written.

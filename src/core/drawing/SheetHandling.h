@@ -1,10 +1,12 @@
 #pragma once
 
 #include "drawing/OperatorQuestions.h"
+#include "settings/ProgramFolders.h"
 
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -14,6 +16,41 @@
 namespace ductora {
 
 class Machine;
+
+// The drawing as a run was handed it, before the run scaled its list in place: what Save
+// writes as vectors.
+struct PlottedDrawing {
+    std::vector<PlotCommand> commands;
+    float scale = 1;
+    DrawingReading reading = DrawingReading::Dialect;
+
+    static PlottedDrawing of(const DrawingDocument& drawing)
+    {
+        return {drawing.Commands, drawing.DrawScale, drawing.Reading};
+    }
+};
+
+// Writes a drawing as vectors (SVG or PDF, by the name's extension): its commands as read,
+// the scale it was plotted at, its reading, the preferences and the sheet's size.
+using VectorWriter = std::function<bool(const std::vector<PlotCommand>&, float, DrawingReading,
+                                        const Settings&, QSize, const QString&, QString*)>;
+
+// What Save may write of a sheet: its paper as a picture, and the drawing last plotted on it
+// (none on a clean sheet) through `writeVectors` (none: the vector formats are refused).
+struct SheetToSave {
+    const QImage& paper;
+    const PlottedDrawing* plotted = nullptr;
+    const VectorWriter* writeVectors = nullptr;
+    const Settings* settings = nullptr;
+    QSize sheetSize;
+};
+
+// The save dialog on `proposedPath`, the file name the chosen name and filter give, the
+// question before a file the dialog did not show is replaced, then the paper as a BMP or PNG
+// file or the drawing as SVG or PDF; a failure is told to the operator. True when the file
+// was written.
+bool saveSheetPicture(const SheetToSave& sheet, const QString& proposedPath,
+                      OperatorQuestions& questions);
 
 // The sheet as a whole: Eject slides it out of the machine, clears it and slides a clean one
 // back in; Save writes it as a bitmap file.
@@ -34,10 +71,7 @@ public:
     // own runs inside it; every eject moves the sheet out and back by the same amount.
     void eject();
 
-    // Writes a drawing as vectors (SVG or PDF, by the name's extension): its commands as read,
-    // the scale it was plotted at, its reading, the preferences and the sheet's size.
-    using VectorWriter = std::function<bool(const std::vector<PlotCommand>&, float, DrawingReading,
-                                            const Settings&, QSize, const QString&, QString*)>;
+    using VectorWriter = ductora::VectorWriter;
     // Without one, Save offers the vector formats but says it cannot write them.
     void setVectorWriter(VectorWriter writer) { writeVectors_ = std::move(writer); }
 
@@ -61,27 +95,24 @@ public:
     // The bitmap name the save dialog proposes: <DrawingTitle>.bmp in the program's folder, or
     // in the user's pictures folder for an installed program.
     QString proposedBitmapPath() const;
+    // The same for a drawing of that title, with the bitmaps' folder of `folders`.
+    static QString proposedBitmapPath(const ProgramFolders& folders, const QString& title);
+
+    // The slide out, the clear, the pause, the slide back and the reset, with nothing asked:
+    // the window's machine thread runs it once the operator has agreed and any run is over.
+    void slideOutAndBack();
 
 private:
-    // The slide out, the clear, the pause, the slide back and the reset.
-    void slideOutAndBack();
     // One slide of the sheet by dx pixels per step; false when the program began to end.
     bool slide(int dx);
     bool ending() const;
-
-    bool saveVectors(const QString& path);
 
     Machine& machine_;
     OperatorQuestions* questions_;
     VectorWriter writeVectors_;
     // The drawing as the last run was handed it, before the run scaled its list in place;
     // cleared with the sheet.
-    struct Plotted {
-        std::vector<PlotCommand> commands;
-        float scale = 1;
-        DrawingReading reading = DrawingReading::Dialect;
-    };
-    std::optional<Plotted> plotted_;
+    std::optional<PlottedDrawing> plotted_;
     int slidesGoing_ = 0; // more than one when an eject runs inside another's slide
     bool runActive_ = false;
     bool ejectPending_ = false;

@@ -18,13 +18,13 @@ constexpr int BarWidth = 15;
 // Marks the machine busy with an exchange for as long as the guard lives.
 class ExchangeGuard {
 public:
-    explicit ExchangeGuard(bool& flag) : flag_(flag), previous_(std::exchange(flag, true)) {}
-    ~ExchangeGuard() { flag_ = previous_; }
+    explicit ExchangeGuard(std::atomic<bool>& flag) : flag_(flag), previous_(flag.exchange(true)) {}
+    ~ExchangeGuard() { flag_.store(previous_); }
     ExchangeGuard(const ExchangeGuard&) = delete;
     ExchangeGuard& operator=(const ExchangeGuard&) = delete;
 
 private:
-    bool& flag_;
+    std::atomic<bool>& flag_;
     bool previous_;
 };
 
@@ -126,7 +126,8 @@ void Machine::Move2XY(std::int32_t TargetX, std::int32_t TargetY)
         motionStep(roundToInt32(double(s.PenX) - s.HotX),
                    roundToInt32(double(s.OriginY) - s.PenY - s.HotY));
         timeline_.sleep(delay);
-        if (!advancing)
+        // A program that is ending stops the carriage at its next step.
+        if (!advancing || ending())
             break;
     }
 }

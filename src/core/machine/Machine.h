@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -65,8 +66,9 @@ public:
     // Clears the paper to `background`; the carriage is shown again at the next step.
     void clearSheetForRun(Color background);
 
-    // True while a pen exchange runs; the console ignores pen requests meanwhile.
-    bool isExchanging() const { return exchanging_; }
+    // True while a pen exchange runs; the console ignores pen requests meanwhile. Read from
+    // any thread.
+    bool isExchanging() const { return exchanging_.load(); }
 
     MachineState& state() { return state_; }
     const MachineState& state() const { return state_; }
@@ -124,7 +126,7 @@ private:
     PictureRef holderOnSheet_{PictureList::ILB, 1}; // picture of the last drawn step
 
     std::optional<PenTip> penTip_;
-    bool exchanging_ = false;
+    std::atomic<bool> exchanging_{false};
     std::uint64_t motionSteps_ = 0;
     std::uint64_t exchanges_ = 0;
 };

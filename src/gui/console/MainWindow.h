@@ -2,20 +2,25 @@
 
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
+#include "console/ConsoleHost.h"
 #include "drawing/OperatorQuestions.h"
-#include "drawing/PlotTime.h"
+#include "drawing/SheetHandling.h"
 #include "machine/Machine.h"
 #include "machine/MachineClock.h"
-#include "machine/MachineHost.h"
+#include "machine/MachineRunner.h"
 #include "settings/ProgramFolders.h"
 #include "settings/StateFile.h"
 #include "sound/AudioOutput.h"
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QWidget>
 
 #include <array>
-#include <limits>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 class QLabel;
 class QPushButton;
@@ -26,14 +31,14 @@ namespace ductora {
 class ClickablePicture;
 class EntryBox;
 class JogPad;
-class SheetHandler;
 class SheetView;
 class WindowQuestions;
 
 // frmMain, the operator console: the sheet with its frame and carousel, the jog pad, the
 // coordinate entry, the display panel, the command buttons, the pen selector and the
-// power-off badge. It owns the machine and is the machine's window onto the world.
-class MainWindow : public QWidget, public MachineHost {
+// power-off badge. The machine runs on a thread of its own; the window asks the operator's
+// questions, hands the machine its actions and shows what the machine publishes.
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Runs the load sequence; the window stays hidden until shown.
@@ -44,7 +49,11 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // The machine and its drawing belong to the machine thread: touch them only while the
+    // machine is idle (runner().waitIdle()).
     Machine& machine() { return *machine_; }
+    MachineRunner& runner() { return *runner_; }
+    // The program's settings, as the preferences dialog edits them.
     Settings& settings() { return settings_; }
     const ProgramState& programState() const { return state_; }
     DrawingDocument& drawing() { return drawing_; }
@@ -54,8 +63,10 @@ public:
     // Where the open dialog starts: the Drawings folder beside the program, or the installed one.
     const QString& openDialogFolder() const { return openDialogFolder_; }
 
-    // Face colours of the pen buttons from the current pen colours.
+    // Face colours of the pen buttons from the current pen colours; the settings and the
+    // recoloured pens reach the machine at its next look.
     void colourPenButtons();
+    void settingsChanged() { colourPenButtons(); }
 
     // A file named without the open dialog (on the command line, dropped on the window):
     // as Start after its dialog, the unsaved-sheet question first, then the preview.
@@ -63,35 +74,20 @@ public:
 
     // The power-off badge: the settings are written and the program ends at once.
     void turnOff();
+    bool isShuttingDown() const { return shuttingDown_; }
 
     // Tests answer the operator's questions and keep time themselves; null restores the
-    // window's own message boxes and dialogs, and the real clock.
+    // window's own message boxes and dialogs, and the real clock. The clock only while the
+    // machine is idle.
     void setQuestions(OperatorQuestions* questions);
     void setClock(MachineClock* clock);
-    SheetHandler& sheetHandler() { return *sheet_; }
 
-    // The preview dialog on the loaded drawing: 1 for "Draw It !", -1 for Cancel.
+    // The preview dialog on the drawing about to be plotted: 1 for "Draw It !", -1 for Cancel.
     int previewLoadedDrawing();
 
-    // MachineHost
-    void showTarget(std::int32_t x, std::int32_t y) override;
-    void showCarousel(int picture) override;
-    void showPenButton(int picture) override;
-    void showFrame(const SheetFrame& frame, const QImage& paper) override;
-    void yieldOnce() override;
-    bool isShuttingDown() const override { return shuttingDown_; }
-    std::int64_t clockMicros() override;
-    void sleepUntilMicros(std::int64_t deadline) override;
-    void waitUntilMicros(std::int64_t deadline) override;
-    std::uint32_t tickCount() override;
-    void playCue(Cue cue) override;
-    void showTitle(const QString& text) override;
-    void showProgress(std::int64_t current, std::int64_t count) override;
-    void showScale(const QString& text) override;
-    void showElapsed(const QString& text) override;
-    void drawingRunStarted() override;
-    void drawingRunEnded() override;
-    void slideSheet(int dx) override;
+    // Shows at once all the machine has published, labels included (the frame timer shows
+    // the sheet at most 60 and the labels at most 10 times a second).
+    void showMachineNow() { showFrame(true); }
 
 signals:
     // Emitted once, when the window closes by either path; the application quits on it.
@@ -104,8 +100,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Writes the settings file (making its folder first for an installed program).
-    void keepSettings();
+    static constexpr int InnerWidth = 966;
+    static constexpr int InnerHeight = 595;
+
+    // Building the widgets (ConsoleWidgets.cpp).
+    void buildWindow();
     void buildSheetAndFrame();
     void buildPowerOff();
     void buildJogPad();
@@ -113,10 +112,20 @@ private:
     void buildDisplay();
     void buildCommandButtons();
     void buildPenSelector();
-    void runLoadSequence();
     void buildShortcuts();
+    // F1 (help) and Ctrl+F (finish now), which stand for no button.
+    void connectOwnKeys();
+
+    // Writes the settings file (making its folder first for an installed program).
+    void keepSettings();
+    void runLoadSequence();
+    void connectJogPad();
     void showPenColours();
-    void tickRunClock();
+    // The machine's state when it is idle, as it stood after its last action otherwise.
+    MachineState machineNow() const;
+    bool sheetHoldsUnsavedDrawing() const;
+    // The unsaved-sheet question: true when the operator keeps the drawing.
+    bool keepsUnsavedDrawing();
 
     void manualMove();
     void penUpDown();
@@ -127,18 +136,39 @@ private:
     void startDrawing();
     void plotTestDrawing();
     bool busyWithAnotherAction() const;
+    // Hands the prepared drawing to the machine, and runs it if `plot`.
+    void plotPrepared(DrawingDocument drawing, bool plot = true);
+    void previewAndPlot();
     void ejectSheet();
     void saveSheet();
     void editPreferences();
 
+    // What the frame timer does: the sheet's changed pixels, the carousel, the pen button,
+    // the sheet's place, the buttons of a run and (at most 10 times a second) the labels.
+    void showFrame(bool labelsNow);
+    void showRunStarted();
+    void showRunEnded();
+    // Runs on the machine thread; keeps the state the GUI may look at between actions.
+    void post(std::function<void()> action,
+              MachineRunner::Turn turn = MachineRunner::Turn::AfterOthers);
+    void endMachine();
+
     Settings& settings_;
+    Settings machineSettings_; // the machine's copy, updated at its next look
     DrawingDocument& drawing_;
+    DrawingDocument preparedDrawing_; // read and fitted, shown in the preview, not yet plotted
     ProgramFolders folders_;
     QString openDialogFolder_;
     AudioOutput audio_;
+    std::unique_ptr<MachineRunner> runner_;
+    std::unique_ptr<ConsoleHost> host_;
     std::unique_ptr<Machine> machine_;
+    mutable std::mutex lastStateMutex_;
+    MachineState lastState_; // after the machine's last action
 
     SheetView* board_ = nullptr;
+    QPoint boardHome_;
+    QImage screen_; // the paper as the window shows it
     QLabel* storage_ = nullptr;
     ClickablePicture* logo_ = nullptr;
     std::array<ClickablePicture*, 8> imgCnt_{}; // imgCnt(1) to imgCnt(8)
@@ -162,22 +192,22 @@ private:
     QPushButton* btnOption_ = nullptr;
     std::array<QPushButton*, 8> optPen_{}; // optPen(1) to optPen(8)
     QTimer* jogTimer_ = nullptr;
+    QTimer* frameTimer_ = nullptr;
+    QElapsedTimer labelsShown_;
+    std::atomic<bool> jogTickQueued_{false};
 
     std::unique_ptr<WindowQuestions> windowQuestions_;
     OperatorQuestions* questions_ = nullptr; // the window's own, or a test's
-    SteadyClock steadyClock_;
-    MachineClock* clock_ = &steadyClock_;
     std::unique_ptr<SheetHandler> sheet_;
     std::unique_ptr<JogPad> jog_;
-    QTimer* barTimer_ = nullptr;
 
     MachinePictures factoryPictures_; // the pictures as made, in the factory pen colours
-    RunClock runClock_;
-    std::int64_t shownSecond_ = -1; // of the run's clock, on the panel
-    // When the sheet was last painted during a move; the first frame paints at once.
-    static constexpr std::int64_t FrameMicros = 1'000'000 / 60;
-    static constexpr std::int64_t NoFrameYet = std::numeric_limits<std::int64_t>::min() / 2;
-    std::int64_t lastFrameMicros_ = NoFrameYet;
+    MachinePictures shownPictures_;   // in the pen colours of the moment
+    ConsoleView shown_;               // what the window shows now
+    std::uint64_t runsStartedShown_ = 0;
+    std::uint64_t runsEndedShown_ = 0;
+    std::int32_t boardWidth_ = 0;
+    std::int32_t boardHeight_ = 0;
 
     bool shuttingDown_ = false;
     bool shutDownSent_ = false;
@@ -186,6 +216,8 @@ private:
 
     // Ductora's own state (state.ini): read when the window is made, written when it changes.
     ProgramState state_;
+    // The drawing last handed to a run on this sheet, for Save's vectors; gone with the sheet.
+    std::optional<PlottedDrawing> plotted_;
 };
 
 } // namespace ductora

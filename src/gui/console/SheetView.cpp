@@ -10,6 +10,7 @@
 namespace ductora {
 
 namespace {
+constexpr int PaintBandRows = 48;
 // The sheet's colour before the machine paints it in the paper colour.
 constexpr Color DesignTimeBackground = 0xE0E0E0;
 constexpr qint64 FrameNanos = 1'000'000'000 / SheetView::FramesPerSecond;
@@ -101,7 +102,13 @@ void SheetView::paintEvent(QPaintEvent* event)
             onPaper = source & paper_->rect();
             if (!onPaper.isEmpty()) {
                 composeFrame(composed_, *paper_, frame_, onPaper);
-                p.drawImage(onPaper.topLeft() + inner.topLeft(), composed_, onPaper);
+                // In bands of a few rows: the raster engine hands a taller copy to a pool
+                // of threads, and waking them for every frame costs more than the copy.
+                for (int top = onPaper.top(); top <= onPaper.bottom(); top += PaintBandRows) {
+                    const QRect band(onPaper.left(), top, onPaper.width(),
+                                     std::min(PaintBandRows, onPaper.bottom() + 1 - top));
+                    p.drawImage(band.topLeft() + inner.topLeft(), composed_, band);
+                }
             }
         }
         // A region beyond the paper (never with a sized sheet) keeps the design colour.

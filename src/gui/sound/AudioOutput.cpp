@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <mutex>
 
 namespace ductora {
 
@@ -67,17 +68,21 @@ bool parseWave(const QByteArray& image, QAudioFormat& format, QByteArray& sample
 }
 
 AudioOutput::AudioOutput(QString soundFolder, QObject* parent)
-    : QObject(parent), soundFolder_(std::move(soundFolder)), beep_([] { QApplication::beep(); })
+    : QObject(parent), soundFolder_(std::move(soundFolder)), beep_([] {
+          // The beep belongs to the windowing system, on the GUI thread.
+          QMetaObject::invokeMethod(
+              qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
+      })
 {
     soundThread_.setObjectName(QStringLiteral("sound"));
 }
 
 AudioOutput::~AudioOutput()
 {
-    if (!player_)
+    CuePlayer* player = player_.load();
+    if (!player)
         return;
     // The sink goes where it was made, on the sound thread.
-    CuePlayer* player = player_;
     QMetaObject::invokeMethod(
         player, [player] { delete player; }, Qt::BlockingQueuedConnection);
     soundThread_.quit();
@@ -86,7 +91,8 @@ AudioOutput::~AudioOutput()
 
 bool AudioOutput::hasOutput() const
 {
-    return !(probed_ && !player_) && !(player_ && player_->failed());
+    CuePlayer* player = player_.load();
+    return !(probed_.load() && !player) && !(player && player->failed());
 }
 
 bool AudioOutput::findOutput()
@@ -125,8 +131,8 @@ void AudioOutput::PlayCue(int cue)
 
     // The newest cue replaces the one still sounding; the sound thread only has to make
     // sure its sink runs, and the GUI thread goes on at once.
-    player_->stream().play(c.samples);
-    CuePlayer* player = player_;
+    CuePlayer* player = player_.load();
+    player->stream().play(c.samples);
     const QAudioFormat format = c.format;
     QMetaObject::invokeMethod(
         player, [player, format] { player->run(format); }, Qt::QueuedConnection);
@@ -135,8 +141,10 @@ void AudioOutput::PlayCue(int cue)
 
 bool AudioOutput::ensureOutput()
 {
-    if (!probed_) {
-        probed_ = true;
+    // The machine's first cue and the preferences opening may look at the same moment.
+    const std::lock_guard lock(probeMutex_);
+    if (!probed_.load()) {
+        probed_.store(true);
         // The sound system's own complaints when there is no server would add lines of
         // their own; the one line below says all there is to say.
         const QtMessageHandler previous = qInstallMessageHandler(discardMessage);
@@ -146,11 +154,13 @@ bool AudioOutput::ensureOutput()
             reportSilence("no audio output");
             return false;
         }
-        player_ = new CuePlayer;
-        player_->moveToThread(&soundThread_);
+        auto* player = new CuePlayer;
+        player->moveToThread(&soundThread_);
         soundThread_.start();
+        player_.store(player);
     }
-    return player_ && !player_->failed();
+    CuePlayer* player = player_.load();
+    return player && !player->failed();
 }
 
 } // namespace ductora

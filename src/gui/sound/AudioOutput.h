@@ -9,7 +9,9 @@
 #include <QThread>
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace ductora {
 
@@ -18,9 +20,9 @@ class CuePlayer;
 // The machine's loudspeaker: plays the embedded cue clips without waiting, a new cue
 // cutting off the one that is still sounding. Callers decide whether sounds are on.
 //
-// The GUI thread sleeps inside moves and pen exchanges, so the sound is fed from a thread
-// of its own: the audio sink lives there, with its own event loop, and reads the cue from
-// a stream that the GUI thread only swaps.
+// The machine calls it from its own thread, and the sound is fed from a thread of its own:
+// the audio sink lives there, with its own event loop, and reads the cue from a stream that
+// the caller only swaps. PlayCue is called from one thread at a time.
 class AudioOutput : public QObject {
     Q_OBJECT
 public:
@@ -38,10 +40,11 @@ public:
 
     // False once the program knows it has no audio output for this run.
     bool hasOutput() const;
-    // Looks for the audio output now, if no cue has looked yet; then as hasOutput().
+    // Looks for the audio output now, if no cue has looked yet; then as hasOutput(). Any
+    // thread may ask, also while the machine plays a cue.
     bool findOutput();
     // The cue that was handed to the output last, 0 for none.
-    int lastCueStarted() const { return lastStarted_; }
+    int lastCueStarted() const { return lastStarted_.load(); }
 
 private:
     struct Clip {
@@ -59,9 +62,10 @@ private:
     std::array<Clip, 4> clips_;
     std::function<void()> beep_;
     QThread soundThread_;
-    CuePlayer* player_ = nullptr; // lives on soundThread_
-    bool probed_ = false;
-    int lastStarted_ = 0;
+    std::atomic<CuePlayer*> player_{nullptr}; // lives on soundThread_
+    std::mutex probeMutex_;                   // one thread looks for the output at a time
+    std::atomic<bool> probed_{false};
+    std::atomic<int> lastStarted_{0};
 };
 
 // The PCM samples and format of a RIFF WAVE image; false for anything else.

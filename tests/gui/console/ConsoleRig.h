@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldClock.h"
 #include "ScriptedQuestions.h"
 #include "TempFolder.h"
 #include "console/MainWindow.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -54,18 +56,54 @@ struct ConsoleRig {
             qWarning("no control named %s", qPrintable(name));
         return w;
     }
-    void click(const QString& name) { QTest::mouseClick(get(name), Qt::LeftButton); }
-    QString text(const QString& name) { return get<QLabel>(name)->text(); }
+    // Lets the machine carry out what it was given (events keep coming meanwhile, as an
+    // operator's would), then shows all it published.
+    bool settle(int timeoutMs = 60'000)
+    {
+        clock.release();
+        // Asked again from an event handled while settling: the outer settle waits.
+        if (settling)
+            return false;
+        settling = true;
+        QElapsedTimer waited;
+        waited.start();
+        bool idle = false;
+        while (!(idle = window.runner().waitIdle(std::chrono::milliseconds(1))) &&
+               waited.elapsed() < timeoutMs)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        window.showMachineNow();
+        settling = false;
+        if (!idle)
+            qWarning("the machine did not come to rest in %d ms", timeoutMs);
+        return idle;
+    }
+    void click(const QString& name)
+    {
+        QTest::mouseClick(get(name), Qt::LeftButton);
+        settle();
+    }
+    QString text(const QString& name)
+    {
+        window.showMachineNow();
+        return get<QLabel>(name)->text();
+    }
     // The command the run's progress label shows.
     int command() { return text("lcmd").section(QLatin1Char(' '), 0, 0).toInt(); }
-    Machine& machine() { return window.machine(); }
-    MachineState& state() { return window.machine().state(); }
+    // The machine once it has done what it was given.
+    Machine& machine()
+    {
+        settle();
+        return window.machine();
+    }
+    MachineState& state() { return machine().state(); }
 
+    bool settling = false;
     TempFolder folder;
     Settings settings;
     DrawingDocument drawing;
     ScriptedQuestions questions;
-    VirtualClock clock;
+    HeldClock clock;
     MainWindow window{settings, drawing, folder.path()};
 };
 

@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
 #include <QTimer>
 
+#include <cmath>
 #include <set>
 
 using namespace ductora;
@@ -84,9 +86,9 @@ void ConsoleActionsTest::testPlotsTheTestDrawing()
     QVERIFY(c.state().SheetChanged);
     QVERIFY(c.inks().size() >= 4);
     // Under a minute at the machine's own pace.
-    QVERIFY2(c.clock.now < 60'000'000, qPrintable(QString::number(c.clock.now / 1000)));
+    QVERIFY2(c.clock.micros() < 60'000'000, qPrintable(QString::number(c.clock.micros() / 1000)));
     QCOMPARE(c.text("ltime"),
-             QStringLiteral("00:00:%1").arg(c.clock.now / 1'000'000, 2, 10, QLatin1Char('0')));
+             QStringLiteral("00:00:%1").arg(c.clock.micros() / 1'000'000, 2, 10, QLatin1Char('0')));
     QVERIFY(c.get("btnSave")->isEnabled());
     QVERIFY(c.get("btnEject")->isEnabled());
     QVERIFY(c.get("btnStart")->isEnabled());
@@ -194,13 +196,14 @@ void ConsoleActionsTest::noDrawingStartsInsideAnExchange()
 {
     Console c;
     c.copyTestDrawing();
-    // Test and Start clicked while the carousel turns do nothing.
-    QTimer::singleShot(0, [&] {
-        QVERIFY(c.window.machine().isExchanging());
-        c.click("btnTest");
-        c.click("btnStart");
-    });
-    c.click("optPen3");
+    // Test and Start clicked while the carousel turns do nothing, then or later.
+    c.clock.holdAt(c.clock.micros() + 400'000);
+    QTest::mouseClick(c.get("optPen3"), Qt::LeftButton);
+    QVERIFY(c.clock.waitHeld());
+    QVERIFY(c.window.machine().isExchanging());
+    QTest::mouseClick(c.get("btnTest"), Qt::LeftButton);
+    QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
+    c.settle();
     QCOMPARE(c.state().CurrentPen, 3);
     QVERIFY(c.questions.asked.isEmpty());
     QCOMPARE(c.drawing.commandCount(), 0);
@@ -212,13 +215,16 @@ void ConsoleActionsTest::stopEndsTheRunAfterItsCommand()
     c.copyTestDrawing();
     int pressedAt = -1;
     // Stop during the first pen exchange: the run ends after that SP command.
-    QTimer::singleShot(0, [&] {
-        QVERIFY(c.get("btnStop")->isEnabled());
-        QVERIFY(!c.get("btnStart")->isEnabled());
-        pressedAt = c.text("lcmd").section(' ', 0, 0).toInt();
-        c.click("btnStop");
-    });
-    c.click("btnTest");
+    c.clock.holdAt(c.clock.micros() + 300'000);
+    QTest::mouseClick(c.get("btnTest"), Qt::LeftButton);
+    QVERIFY(c.clock.waitHeld());
+    QVERIFY(c.window.machine().isExchanging());
+    c.window.showMachineNow();
+    QVERIFY(c.get("btnStop")->isEnabled());
+    QVERIFY(!c.get("btnStart")->isEnabled());
+    pressedAt = c.command();
+    QTest::mouseClick(c.get("btnStop"), Qt::LeftButton);
+    c.settle();
     QVERIFY(pressedAt > 0);
     QCOMPARE(c.text("lcmd").section(' ', 0, 0).toInt(), pressedAt);
     QVERIFY(pressedAt < c.drawing.commandCount());
@@ -304,16 +310,27 @@ void ConsoleActionsTest::jogTimerRunsWhileHeld()
     QVERIFY(!timer->isActive());
     QTest::mousePress(c.get(piece), button);
     QCOMPARE(timer->isActive(), direction != 0);
-    QCOMPARE(int(c.state().JogDirection), direction);
-    if (direction != 0) {
-        QTest::qWait(60);
-        QVERIFY(c.state().PenX != 100.0f || c.state().PenY != 100.0f);
-    }
+    if (direction != 0)
+        QTest::qWait(60); // the machine moves meanwhile, on its own thread
     QTest::mouseRelease(c.get(piece), button);
     QVERIFY(!timer->isActive());
+    c.settle();
     QCOMPARE(int(c.state().JogDirection), 0);
-    if (direction == 0)
+    const float dx = c.state().PenX - 100.0f, dy = c.state().PenY - 100.0f;
+    switch (direction) {
+    case 0:
         QCOMPARE(c.state().PenY, 101.0f); // the inner piece stepped one unit on its click
+        break;
+    case 1: // up, a unit a tick
+        QVERIFY(dy >= 1.0f && dx == 0.0f);
+        break;
+    case -2: // right, four units a tick
+        QVERIFY(dx >= 4.0f && std::fmod(dx, 4.0f) == 0.0f && dy == 0.0f);
+        break;
+    case 4: // left, a unit a tick: the middle button is no right button
+        QVERIFY(dx <= -1.0f && dy == 0.0f);
+        break;
+    }
 }
 
 void ConsoleActionsTest::closingDuringARunEndsIt()

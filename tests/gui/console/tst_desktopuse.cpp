@@ -67,7 +67,11 @@ struct Console : ConsoleRig {
         QFile::copy(TestDrawing, path);
         return path;
     }
-    QString toolTip(const QString& name) { return get(name)->toolTip(); }
+    QString toolTip(const QString& name)
+    {
+        window.showMachineNow();
+        return get(name)->toolTip();
+    }
 };
 
 // Runs `act` on the preview once it is the active modal window, then leaves it by the
@@ -134,26 +138,18 @@ void DesktopUseTest::clockCountsDuringARun()
     const qint64 plotMs = rendererPlotMs(TestDrawing);
     QVERIFY(plotMs > 6000);
 
-    QString leftAtStart, timeAtFive, leftAtFive;
-    std::int64_t elapsedAtFive = -1;
-    const std::int64_t start = c.clock.now;
-    QTimer watch;
-    watch.setInterval(0);
-    connect(&watch, &QTimer::timeout, [&] {
-        if (!c.state().Drawing)
-            return;
-        if (leftAtStart.isEmpty())
-            leftAtStart = c.toolTip("ltime");
-        const std::int64_t elapsed = (c.clock.now - start) / 1000;
-        if (elapsed >= 5000 && elapsedAtFive < 0) {
-            elapsedAtFive = elapsed;
-            timeAtFive = c.text("ltime");
-            leftAtFive = c.toolTip("lcmd");
-        }
-    });
-    watch.start();
-    c.click("btnTest");
-    watch.stop();
+    // The machine held just after the run's start, then just past its fifth second.
+    const std::int64_t start = c.clock.micros();
+    c.clock.holdAt(start + 1'000);
+    QTest::mouseClick(c.get("btnTest"), Qt::LeftButton);
+    QVERIFY(c.clock.waitHeld());
+    const QString leftAtStart = c.toolTip("ltime");
+    c.clock.holdAt(start + 5'011'000);
+    QVERIFY(c.clock.waitHeld());
+    const std::int64_t elapsedAtFive = (c.clock.micros() - start) / 1000;
+    const QString timeAtFive = c.text("ltime");
+    const QString leftAtFive = c.toolTip("lcmd");
+    c.settle();
 
     QCOMPARE(leftAtStart, timeLeftText(plotMs));
     QCOMPARE(timeAtFive, QString("00:00:05"));
@@ -249,6 +245,7 @@ void DesktopUseTest::fileNamedOnTheCommandLine()
     QString caption;
     inPreview([&](PreviewDialog* p) { caption = p->windowTitle(); }, "btnDraw");
     c.window.openDrawing(path);
+    c.settle();
     QCOMPARE(caption, "Drawing preview: " + title);
     QCOMPARE(c.text("ltitle"), title);
     QVERIFY(c.text("lcmd").endsWith(" - " + QString::number(c.drawing.commandCount())));
@@ -276,6 +273,7 @@ void DesktopUseTest::dropOpensTheFile()
     const QString path =
         folder ? c.folder.path() : c.folder.write("dropped/Kite.plt", "SP0;PD10,10;PD90,40;");
     drop(&c.window, {QUrl::fromLocalFile(path)});
+    c.settle();
     QCOMPARE(c.questions.asked, asked);
     QCOMPARE(c.drawing.DrawingTitle, asked.contains("preview") ? QString("Kite") : "No title");
 }
@@ -465,7 +463,7 @@ void DesktopUseTest::keys()
         pressInNextDialog("cmdCancel", [&](QWidget* w) { dialog = w->objectName(); });
 
     QTest::keyClick(&c.window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QApplication::processEvents();
+    c.settle();
 
     if (effect == "run")
         QVERIFY(c.text("lcmd") != before && c.command() > 0);
@@ -482,19 +480,14 @@ void DesktopUseTest::escapeStopsARun()
     Console c;
     c.addTestDrawing();
     int pressedAt = 0;
-    // The run yields to this handler after every command.
-    QTimer press;
-    press.setInterval(0);
-    connect(&press, &QTimer::timeout, [&] {
-        if (c.state().Drawing && c.command() >= 3 && pressedAt == 0) {
-            pressedAt = c.command();
-            QTest::keyClick(&c.window, Qt::Key_Escape);
-        }
-    });
-    press.start();
-    c.click("btnTest");
-    press.stop();
-    QVERIFY(pressedAt >= 3);
+    // Two seconds into the run, the machine held where it is.
+    c.clock.holdAt(c.clock.micros() + 2'000'000);
+    QTest::mouseClick(c.get("btnTest"), Qt::LeftButton);
+    QVERIFY(c.clock.waitHeld());
+    pressedAt = c.command();
+    QTest::keyClick(&c.window, Qt::Key_Escape);
+    c.settle();
+    QVERIFY(pressedAt >= 2);
     QCOMPARE(c.command(), pressedAt);
     QVERIFY(c.command() < c.drawing.commandCount());
     QVERIFY(c.get("btnSave")->isEnabled());
@@ -514,6 +507,7 @@ void DesktopUseTest::enterInTheEntryBoxesMoves()
     c.get<QLineEdit>("txMX")->setText("120.5");
     c.get<QLineEdit>("txMY")->setText("9999");
     QTest::keyClick(c.get(box), Qt::Key_Return);
+    c.settle();
     QCOMPARE(c.state().PenX, 120.0f);
     QCOMPARE(c.state().PenY, float(c.state().BoardHeight - 1));
     QCOMPARE(c.text("lposx"), QString("120"));

@@ -57,6 +57,7 @@ void HpglWindowTest::corpusFilePlotsAsTheRendererDrawsIt()
         return c.window.previewLoadedDrawing();
     };
     QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
+    c.settle();
     QVERIFY2(c.questions.errors.isEmpty(), qPrintable(c.questions.errors.join('\n')));
     QCOMPARE(infoTitle, QString("Info: read as HP-GL"));
     QCOMPARE(c.drawing.Reading, DrawingReading::Hpgl);

@@ -446,44 +446,44 @@ void TestMainWindow::penControls()
     QCOMPARE(s.PenY, 0.0f);
     QCOMPARE(c.text("lposx"), QString("0"));
 
-    // Stop only clears the run flag.
-    m.state().Drawing = true;
+    // A Stop that comes when no run goes on is not kept for the next one.
     c.get<QPushButton>("btnStop")->setEnabled(true);
     c.click("btnStop");
-    QVERIFY(!s.Drawing);
+    c.folder.write("Drawings/TestDuctora.PLT", "SP1;PU10,10;PD100,10;PD100,100;PU;");
+    c.click("btnTest");
+    QCOMPARE(c.text("lcmd"), QString("5 - 5"));
 }
 
-// A click that lands in a yield of an exchange must not start a second one inside it, nor
-// raise, lower, release or send the carriage home under it.
+// Pen clicks that come during an exchange are not carried out inside it or after it: no
+// second exchange, no raise, lower, release or trip home under it. A manual move waits for
+// the exchange to end and then runs.
 void TestMainWindow::exchangeLocksPenControls()
 {
     Console c;
+    c.window.setClock(&c.clock);
     Machine& m = c.window.machine();
-    const MachineState& s = m.state();
     c.click("optPen1");
-    bool looked = false;
-    QTimer::singleShot(0, &c.window, [&] {
-        looked = true;
-        QVERIFY(m.isExchanging());
-        const float x = s.PenX, y = s.PenY;
-        for (const char* name : {"optPen3", "btnCtrl", "btnRelease", "btnHome"})
-            c.click(name);
-        QCOMPARE(m.exchanges(), std::uint64_t(2));
-        QCOMPARE(s.PenX, x);
-        QCOMPARE(s.PenY, y);
-        QVERIFY(!s.PenIsDown);
-        QVERIFY(!c.get<QPushButton>("optPen3")->isChecked());
-        // A manual move still runs between the exchange's steps.
-        c.get<QLineEdit>("txMX")->setText("700");
-        c.get<QLineEdit>("txMY")->setText("40");
-        c.click("btnMan");
-        QCOMPARE(c.text("lposx"), QString("700"));
-    });
-    c.click("optPen2"); // one carousel step, one yield
-    QVERIFY(looked);
+    const MachineState& s = c.state();
+    // Held in the middle of the exchange to pen 2, the machine on its own thread.
+    c.clock.holdAt(c.clock.micros() + 30'000);
+    QTest::mouseClick(c.get("optPen2"), Qt::LeftButton);
+    QVERIFY(c.clock.waitHeld());
+    QVERIFY(m.isExchanging());
+    for (const char* name : {"optPen3", "btnCtrl", "btnRelease", "btnHome"})
+        QTest::mouseClick(c.get(name), Qt::LeftButton);
+    QVERIFY(!c.get<QPushButton>("optPen3")->isChecked());
+    c.get<QLineEdit>("txMX")->setText("700");
+    c.get<QLineEdit>("txMY")->setText("40");
+    QTest::mouseClick(c.get("btnMan"), Qt::LeftButton);
+    c.settle();
+
     QCOMPARE(m.exchanges(), std::uint64_t(2));
     QCOMPARE(s.CurrentPen, 2);
+    QVERIFY(!s.PenIsDown);
     QVERIFY(!m.isExchanging());
+    QCOMPARE(c.text("lposx"), QString("700"));
+    QCOMPARE(s.PenX, 700.0f);
+    QCOMPARE(s.PenY, 40.0f);
 }
 
 void TestMainWindow::refreshPaintsOnlyTheChange()
@@ -500,20 +500,20 @@ void TestMainWindow::refreshPaintsOnlyTheChange()
     // Sheet pixels map into the board's frame, two pixels in.
     SheetFrame ink = c.machine().shownFrame();
     ink.paperChanged = QRect(10, 20, 5, 6);
-    c.window.showFrame(ink, c.machine().sheet().image());
-    QCOMPARE(painted.regions.size(), 1);
+    c.machine().host().showFrame(ink, c.machine().sheet().image());
+    c.window.showMachineNow();
+    QTRY_COMPARE(painted.regions.size(), 1);
     QCOMPARE(painted.regions.first(), QRegion(12, 22, 5, 6));
 
-    // A manual move of 30 strides of 20 units, a millisecond apart: the steps reach the
-    // screen at most 60 times a second, so the 18th step's frame (17 ms in) brings the
-    // steps before it, and the event loop paints the other twelve when the move is over.
-    // Each frame holds only the strips under the carriage that changed, never the sheet.
+    // A manual move of 30 strides of 20 units: the steps reach the screen at most 60 times
+    // a second, each frame holding only the strips under the carriage that changed, never
+    // the sheet.
     painted.regions.clear();
     c.get<QLineEdit>("txMX")->setText("600");
     c.get<QLineEdit>("txMY")->setText("200");
     c.click("btnMan");
     QTest::qWait(60);
-    QCOMPARE(painted.regions.size(), 2);
+    QVERIFY(!painted.regions.isEmpty());
     QRegion all;
     for (const QRegion& r : painted.regions) {
         all += r;
@@ -523,8 +523,7 @@ void TestMainWindow::refreshPaintsOnlyTheChange()
         QVERIFY2(area < 792 * 559 / 2,
                  qPrintable(QString("a frame repainted %1 of the sheet's pixels").arg(area)));
     }
-    // The carriage's first and last places were painted (the bar covers rows 0 to 557).
-    QVERIFY(all.contains(QRect(2 + 20 - 26 + 7, 2, 8, 558)));
+    // The carriage's last place was painted (the bar covers rows 0 to 557).
     QVERIFY(all.contains(QRect(2 + 600 - 26 + 7, 2, 8, 558)));
 }
 
@@ -533,15 +532,20 @@ void TestMainWindow::runButtons()
     Console c;
     const QStringList atStart = {"btnStart", "btnRelease", "btnHome", "btnTest", "btnOption"};
     QCOMPARE(enabledButtons(c), atStart);
-    c.window.drawingRunStarted();
+    const auto runStarted = [&] {
+        c.machine().host().drawingRunStarted();
+        c.window.showMachineNow();
+    };
+    runStarted();
     // Start too is unavailable while a run reads the list a load would replace.
     QCOMPARE(enabledButtons(c), QStringList({"btnEject", "btnStop", "btnOption"}));
-    c.window.drawingRunEnded();
+    c.machine().host().drawingRunEnded();
+    c.window.showMachineNow();
     const QStringList after = {"btnStart", "btnEject", "btnRelease", "btnHome",
                                "btnTest",  "btnSave",  "btnOption"};
     QCOMPARE(enabledButtons(c), after);
     // Eject and Save stay available through the next run.
-    c.window.drawingRunStarted();
+    runStarted();
     QVERIFY(c.get("btnEject")->isEnabled());
     QVERIFY(c.get("btnSave")->isEnabled());
 }

@@ -128,6 +128,7 @@ void OpenDialogTest::filtersAndTheReadingTheyChoose()
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
+    c.settle();
 
     QCOMPARE(filters,
              QStringList({"Ductora drawings (*.plt)",
@@ -172,10 +173,12 @@ void OpenDialogTest::folderAndFilterKeptAcrossStarts()
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
+    c.settle();
     QCOMPARE(c.drawing.DrawingTitle, QStringLiteral("Chart"));
     if (prefsOkAfter) {
         pressInNextDialog("cmdOK");
         QTest::mouseClick(c.get("btnOption"), Qt::LeftButton);
+        c.settle();
     }
     if (folderRemoved)
         QVERIFY(QDir(plots).removeRecursively());

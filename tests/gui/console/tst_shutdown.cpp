@@ -1,7 +1,7 @@
 // Ending the program at any moment: the console's close box and its power-off badge while a
 // drawing runs, a pen is exchanged, the sheet slides, a jog is held or a dialog is waited
-// for. The program ends once the move under way is over, leaves no window or loop behind,
-// and writes the settings file only on the badge's way out.
+// for. The machine stops at its next step, the program ends within 0.3 s, leaves no window,
+// loop or thread behind, and writes the settings file only on the badge's way out.
 #include "ConsoleRig.h"
 #include "FactorySettingsFile.h"
 #include "console/MainWindow.h"
@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
 
 using namespace ductora;
 using namespace ductora::test;
@@ -46,7 +48,7 @@ struct Snapshot {
 // A console on a program folder of its own, with the factory settings (the badge's file is
 // then the fourteen factory lines), on a virtual clock, its questions answered by the test.
 struct Console : ConsoleRig {
-    Console() { window.show(); }
+    explicit Console(const Settings& start = Settings()) : ConsoleRig(start) { window.show(); }
 
     // Start, with the preview answered "Draw It !" without showing it.
     void plot(const QByteArray& plotText)
@@ -56,17 +58,19 @@ struct Console : ConsoleRig {
         click("btnStart");
     }
 
+    // Taken while the machine stands still (held, or ended): it does not wait for it.
     Snapshot snapshot()
     {
+        Machine& m = window.machine();
         Snapshot s;
         s.taken = true;
         s.command = command();
-        s.motionSteps = machine().motionSteps();
-        s.clock = clock.now;
-        s.penX = state().PenX;
-        s.penY = state().PenY;
-        s.currentPen = state().CurrentPen;
-        s.carousel = machine().carouselPicture().index;
+        s.motionSteps = m.motionSteps();
+        s.clock = clock.micros();
+        s.penX = m.state().PenX;
+        s.penY = m.state().PenY;
+        s.currentPen = m.state().CurrentPen;
+        s.carousel = m.carouselPicture().index;
         s.boardX = get("board")->x();
         s.title = text("ltitle");
         return s;
@@ -103,9 +107,11 @@ QStringList visibleTopLevels()
 }
 
 // The program has ended the one way it may: one shutDown, no window left on screen, and
-// the settings file written by the badge alone.
+// the settings file written by the badge alone (the factory file, unless the console began
+// with other settings).
 void checkEnded(Console& c, const QString& way, const QSignalSpy& ended)
 {
+    const bool factory = c.settings == Settings();
     QVERIFY(c.window.isShuttingDown());
     QCOMPARE(ended.count(), 1);
     QCOMPARE(visibleTopLevels(), QStringList());
@@ -113,7 +119,14 @@ void checkEnded(Console& c, const QString& way, const QSignalSpy& ended)
     if (way == QLatin1String("logo")) {
         QByteArray written = c.folder.read("Ductora.ini");
         written.replace("\r\n", "\n");
-        QCOMPARE(written, FactorySettingsFile);
+        if (factory) {
+            QCOMPARE(written, FactorySettingsFile);
+        } else {
+            Settings read;
+            read.PaperColor = 0; // every value must come from the file
+            LoadSettings(read, IniPath(c.folder.path()));
+            QCOMPARE(read, c.settings);
+        }
     } else {
         QVERIFY(!QFile::exists(IniPath(c.folder.path())));
         QCOMPARE(QDir(c.folder.path()).entryList(QDir::Files), QStringList());
@@ -125,14 +138,25 @@ void checkNothingRanAfter(Console& c, const Snapshot& at)
 {
     QVERIFY(at.taken);
     QCOMPARE(c.machine().motionSteps(), at.motionSteps);
-    QCOMPARE(c.clock.now, at.clock);
     QCOMPARE(c.state().PenX, at.penX);
     QCOMPARE(c.state().PenY, at.penY);
     QVERIFY(!c.machine().isExchanging());
     // Events still come in (a late jog tick, a click); none of them starts anything.
     QTest::qWait(40);
     QCOMPARE(c.machine().motionSteps(), at.motionSteps);
-    QCOMPARE(c.clock.now, at.clock);
+}
+
+// Ends the program the given way while the machine stands held on its clock: the hold is let
+// go from another thread once the end has been asked for, as the machine's next step would
+// come on its own.
+void endWhileHeld(Console& c, const QString& way)
+{
+    std::thread letGo([&c] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        c.clock.release();
+    });
+    c.endProgram(way);
+    letGo.join();
 }
 
 void addWays()
@@ -145,12 +169,8 @@ void addWays()
 class ShutdownTest : public QObject {
     Q_OBJECT
 private slots:
-    void duringARun_data();
-    void duringARun();
-    void duringAnExchange_data();
-    void duringAnExchange();
-    void duringAnEject_data();
-    void duringAnEject();
+    void atAMoment_data();
+    void atAMoment();
     void duringAContinuousJog_data();
     void duringAContinuousJog();
     void duringADialogWait_data();
@@ -159,159 +179,67 @@ private slots:
     void dialogCloseBoxIsCancel();
     void startProgramEndsItsEventLoop_data();
     void startProgramEndsItsEventLoop();
-    void closeCutsAPauseShort_data();
-    void closeCutsAPauseShort();
+    void endsWithinAMomentInEveryState_data();
+    void endsWithinAMomentInEveryState();
 };
 
-void ShutdownTest::duringARun_data()
+void ShutdownTest::atAMoment_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::addColumn<QByteArray>("plot");
-    QTest::addColumn<QString>("moment");
-    // The square's third command, PA, moves without yielding: the run's own yield after it.
-    const QByteArray square = "SP0;PD100,0;PA100,100;PA0,100;PA0,0;PU50,50;";
-    // Its third command lifts the pen (a yield) before its move.
-    const QByteArray lift = "SP0;PD100,0;PU100,100;PD0,100;PA0,0;";
-    // Its third command fetches pen 4 through three carousel steps.
-    const QByteArray fetch = "SP0;PD100,0;SP3;PD100,100;PA0,100;";
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("atMs"); // on the machine's clock, from the click
     for (const char* way : {"close box", "logo"}) {
-        QTest::addRow("%s, between commands", way) << way << square << "between commands";
-        QTest::addRow("%s, lifting the pen", way) << way << lift << "lifting the pen";
-        QTest::addRow("%s, in the run's exchange", way) << way << fetch << "carousel";
+        // The run fetches pen 1 first (about 0.9 s), then draws the square.
+        QTest::addRow("%s, the run's exchange", way) << way << "run" << 300;
+        QTest::addRow("%s, a line of the run", way) << way << "run" << 915;
+        // From no pen to pen 5: five carousel steps of half a second.
+        QTest::addRow("%s, turning the carousel", way) << way << "exchange" << 1200;
+        QTest::addRow("%s, sliding out", way) << way << "eject" << 100;
+        QTest::addRow("%s, sheet outside", way) << way << "eject" << 500;
+        QTest::addRow("%s, sliding back", way) << way << "eject" << 800;
     }
-    // Prefs opened inside the run's yield; the console is closed while its dialog waits.
-    QTest::newRow("close box, preferences open") << "close box" << square << "preferences open";
 }
 
-void ShutdownTest::duringARun()
+// The machine held at a moment of a run, an exchange or an eject, and the program ended
+// there: nothing of the action goes on, and nothing is reset behind the ending program.
+void ShutdownTest::atAMoment()
 {
     QFETCH(QString, way);
-    QFETCH(QByteArray, plot);
-    QFETCH(QString, moment);
+    QFETCH(QString, action);
+    QFETCH(int, atMs);
     Console c;
+    if (action == QLatin1String("eject")) {
+        c.plot("SP2;PD300,0;PD300,200;");
+        QVERIFY(c.state().SheetChanged);
+        c.questions.continueAnyway = true;
+    }
+    const QString title = c.text("ltitle");
     QSignalSpy ended(&c.window, &MainWindow::shutDown);
-    Snapshot at;
-    atMoment(
-        &c.window,
-        [&] {
-            if (!c.state().Drawing || c.command() != 3)
-                return false;
-            return moment != QLatin1String("carousel") || c.machine().carouselPicture().index > 1;
-        },
-        [&] {
-            if (moment != QLatin1String("preferences open")) {
-                at = c.snapshot();
-                c.endProgram(way);
-                return;
-            }
-            atMoment(
-                &c.window,
-                [] {
-                    QWidget* m = QApplication::activeModalWidget();
-                    return m && m->objectName() == QLatin1String("frmOptions");
-                },
-                [&] {
-                    at = c.snapshot();
-                    c.endProgram(way);
-                });
-            c.click("btnOption");
-        });
-    c.plot(plot);
+    c.clock.holdAt(c.clock.micros() + std::int64_t(atMs) * 1000);
+    if (action == QLatin1String("run")) {
+        c.questions.chosen =
+            c.folder.write("Drawings/Sample.plt", "SP1;PD100,0;PA100,100;PA0,100;PA0,0;PU50,50;");
+        c.questions.previewAnswer = 1;
+        QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
+    } else if (action == QLatin1String("exchange")) {
+        QTest::mouseClick(c.get("optPen5"), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(c.get("btnEject"), Qt::LeftButton);
+    }
+    QVERIFY(c.clock.waitHeld());
+    const Snapshot at = c.snapshot();
+    endWhileHeld(c, way);
 
-    QVERIFY(at.taken);
-    QCOMPARE(c.command(), 3); // the run went no further than the command it was in
+    QCOMPARE(c.command(), at.command); // a run went no further than the command it was in
     QVERIFY(!c.state().Drawing);
-    QCOMPARE(c.state().CurrentPen, 1);
-    if (moment == QLatin1String("carousel"))
-        QCOMPARE(c.machine().carouselPicture().index, at.carousel); // pens 3 and 4 not shown
-    checkNothingRanAfter(c, at);
-    checkEnded(c, way, ended);
-}
-
-void ShutdownTest::duringAnExchange_data()
-{
-    QTest::addColumn<QString>("way");
-    QTest::addColumn<int>("mounted");
-    for (const char* way : {"close box", "logo"}) {
-        // From no pen to pen 5: five carousel steps; the end comes at the second.
-        QTest::addRow("%s, turning the carousel", way) << way << 0;
-        // Pen 3 is lifted first (a yield) before the carriage goes to the store.
-        QTest::addRow("%s, lifting the old pen", way) << way << 3;
-    }
-}
-
-void ShutdownTest::duringAnExchange()
-{
-    QFETCH(QString, way);
-    QFETCH(int, mounted);
-    Console c;
-    if (mounted)
-        c.click(QStringLiteral("optPen%1").arg(mounted));
-    QCOMPARE(c.state().CurrentPen, mounted);
-    QSignalSpy ended(&c.window, &MainWindow::shutDown);
-    Snapshot at;
-    atMoment(
-        &c.window,
-        [&] {
-            return c.machine().isExchanging() &&
-                   (mounted || c.machine().carouselPicture().index == 2);
-        },
-        [&] {
-            at = c.snapshot();
-            c.endProgram(way);
-        });
-    c.click("optPen5");
-
-    QVERIFY(at.taken);
-    QCOMPARE(c.state().CurrentPen, mounted); // pen 5 was never picked up
+    QCOMPARE(c.state().CurrentPen, at.currentPen);
     QCOMPARE(c.machine().carouselPicture().index, at.carousel);
-    checkNothingRanAfter(c, at);
-    checkEnded(c, way, ended);
-}
-
-void ShutdownTest::duringAnEject_data()
-{
-    QTest::addColumn<QString>("way");
-    QTest::addColumn<bool>("goingBack");
-    for (const char* way : {"close box", "logo"}) {
-        QTest::addRow("%s, sliding out", way) << way << false;
-        QTest::addRow("%s, sliding back", way) << way << true;
+    QCOMPARE(c.get("board")->x(), at.boardX); // a slide stopped where it was
+    if (action == QLatin1String("eject")) {
+        // The machine was not reset: the sheet keeps its drawing's title and stays unsaved.
+        QCOMPARE(c.text("ltitle"), title);
+        QVERIFY(c.state().SheetChanged);
     }
-}
-
-void ShutdownTest::duringAnEject()
-{
-    QFETCH(QString, way);
-    QFETCH(bool, goingBack);
-    Console c;
-    c.plot("SP2;PD300,0;PD300,200;");
-    QVERIFY(c.state().SheetChanged);
-    QCOMPARE(c.text("ltitle"), QString("Sample"));
-    const int home = c.get("board")->x();
-    QSignalSpy ended(&c.window, &MainWindow::shutDown);
-    Snapshot at;
-    int furthest = home;
-    atMoment(
-        &c.window,
-        [&] {
-            const int x = c.get("board")->x();
-            furthest = std::min(furthest, x);
-            // 20 steps of 3 pixels into the slide out, or into the slide back.
-            return goingBack ? furthest < home - 600 && x >= furthest + 60 : x <= home - 60;
-        },
-        [&] {
-            at = c.snapshot();
-            c.endProgram(way);
-        });
-    c.questions.continueAnyway = true;
-    c.click("btnEject");
-
-    QVERIFY(at.taken);
-    QCOMPARE(c.get("board")->x(), at.boardX); // the slide stopped where it was
-    // The machine was not reset behind the ending program: the sheet keeps its drawing's
-    // title and stays unsaved.
-    QCOMPARE(c.text("ltitle"), QString("Sample"));
-    QVERIFY(c.state().SheetChanged);
     checkNothingRanAfter(c, at);
     checkEnded(c, way, ended);
 }
@@ -333,14 +261,13 @@ void ShutdownTest::duringAContinuousJog()
     // Held with the right button (four units a tick), so the left one is free for the badge.
     QTest::mousePress(right, Qt::RightButton);
     QVERIFY(timer->isActive());
-    QTRY_VERIFY(c.state().PenX >= 12.0f); // the real 10 ms timer has ticked a few times
+    QTRY_VERIFY(c.text("lposx").toInt() >= 12); // the real 10 ms timer has ticked a few times
 
-    const Snapshot at = c.snapshot();
     c.endProgram(way);
     QVERIFY(!timer->isActive());
+    const Snapshot at = c.snapshot();
     checkNothingRanAfter(c, at);
     QTest::mouseRelease(right, Qt::RightButton); // the button comes up after the end
-    QCOMPARE(int(c.state().JogDirection), 0);
     QCOMPARE(c.machine().motionSteps(), at.motionSteps);
     checkEnded(c, way, ended);
 }
@@ -542,8 +469,6 @@ void ShutdownTest::startProgramEndsItsEventLoop()
     QObject context; // no timer of this test outlives it
     QPointer<MainWindow> console;
     int commandAtEnd = -1;
-    int commandAfter = -1;
-    int commands = 0;
     bool stuck = false;
     std::function<void()> drive = [&] {
         QWidget* splash = nullptr;
@@ -563,7 +488,7 @@ void ShutdownTest::startProgramEndsItsEventLoop()
             auto* lcmd = console->findChild<QLabel*>("lcmd");
             auto number = [lcmd] { return lcmd->text().section(QLatin1Char(' '), 0, 0).toInt(); };
             // A few commands into the run, the program is told to end.
-            QTimer::singleShot(100, console, [&, number] {
+            QTimer::singleShot(300, console, [&, number] {
                 commandAtEnd = number();
                 if (way == QLatin1String("logo"))
                     QTest::mouseClick(console->findChild<QWidget*>("logo"), Qt::LeftButton);
@@ -571,8 +496,6 @@ void ShutdownTest::startProgramEndsItsEventLoop()
                     console->close();
             });
             QTest::mouseClick(console->findChild<QWidget*>("btnTest"), Qt::LeftButton);
-            commandAfter = number();
-            commands = console->drawing().commandCount();
             return;
         }
         QTimer::singleShot(10, &context, drive);
@@ -589,9 +512,7 @@ void ShutdownTest::startProgramEndsItsEventLoop()
     QCOMPARE(code, 0);
     QCOMPARE(loopsEnded.count(), 1);
     QVERIFY(console.isNull()); // StartProgram's window is gone with it
-    QVERIFY(commandAtEnd > 0);
-    QCOMPARE(commandAfter, commandAtEnd);
-    QVERIFY(commandAtEnd < commands);
+    QVERIFY(commandAtEnd > 0); // ended in the middle of the run
     QCOMPARE(visibleTopLevels(), QStringList());
     if (way == QLatin1String("logo")) {
         QByteArray written = folder.read("Ductora.ini");
@@ -602,61 +523,75 @@ void ShutdownTest::startProgramEndsItsEventLoop()
     }
 }
 
-void ShutdownTest::closeCutsAPauseShort_data()
+void ShutdownTest::endsWithinAMomentInEveryState_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::addColumn<QString>("pause");
-    for (const char* way : {"close box", "logo"}) {
-        QTest::addRow("%s, carousel", way) << way << "carousel";
-        QTest::addRow("%s, sheet outside", way) << way << "sheet outside";
-    }
+    QTest::addColumn<QString>("state");
+    for (const char* way : {"close box", "logo"})
+        for (const char* state :
+             {"idle", "mid-run", "mid-exchange", "carousel pause",
+              "full-width move, Fast Movement off", "eject slide", "sheet outside"})
+            QTest::addRow("%s, %s", way, state) << way << state;
 }
 
-// At the real pace: the program is told to end 100 ms into the carousel's half-second pause,
-// or into the 300 ms the sheet waits outside the machine, and the action ends at once
-// instead of sleeping out the rest.
-void ShutdownTest::closeCutsAPauseShort()
+// At the machine's real pace, on its own thread: the program is told to end in each state,
+// and the close has returned with the machine's thread gone within 0.3 s.
+void ShutdownTest::endsWithinAMomentInEveryState()
 {
     QFETCH(QString, way);
-    QFETCH(QString, pause);
-    ConsoleRig c(ConsoleRig::quietSettings(), ConsoleRig::Seams::Real);
-    c.window.show();
+    QFETCH(QString, state);
+    Settings settings = ConsoleRig::quietSettings();
+    settings.FastMovement = state != QLatin1String("full-width move, Fast Movement off");
+    Console c(settings);
+    c.window.setClock(nullptr);
     QSignalSpy ended(&c.window, &MainWindow::shutDown);
     const int home = c.get("board")->x();
-    QElapsedTimer sinceScheduled;
-    bool scheduled = false;
-    atMoment(
-        &c.window,
-        [&] {
-            // In the yield before the pause of the second carousel step, or of the sheet
-            // fully out.
-            return pause == QLatin1String("carousel") ? c.machine().carouselPicture().index == 2
-                                                      : c.get("board")->x() <= home - 3 * 396;
-        },
-        [&] {
-            scheduled = true;
-            sinceScheduled.start();
-            QTimer::singleShot(100, &c.window, [&] {
-                if (way == QLatin1String("logo"))
-                    c.click("logo");
-                else
-                    c.window.close();
-            });
-        });
-    if (pause == QLatin1String("carousel"))
-        c.click("optPen3");
-    else
-        c.window.sheetHandler().eject(); // its button is enabled once a run has begun
+    QFile::copy(QStringLiteral(DRAWINGS_DIR "/TestDuctora.PLT"),
+                c.folder.file("Drawings/TestDuctora.PLT"));
 
-    QVERIFY(scheduled);
-    // 100 ms to the end, and the action gone a moment later; the rest of the pause is not
-    // slept out.
-    QVERIFY2(sinceScheduled.elapsed() < 200, qPrintable(QString::number(sinceScheduled.elapsed())));
+    std::function<bool()> reached = [] { return true; };
+    c.get("btnEject")->setEnabled(true); // as after a first run
+    if (state == QLatin1String("mid-run")) {
+        QTest::mouseClick(c.get("btnTest"), Qt::LeftButton);
+        reached = [&] { return c.command() >= 3; };
+    } else if (state == QLatin1String("mid-exchange") || state == QLatin1String("carousel pause")) {
+        // The trip to the store and the back-off take some 200 ms, then the first pause.
+        QTest::mouseClick(c.get("optPen5"), Qt::LeftButton);
+        QElapsedTimer since;
+        since.start();
+        const int into = state == QLatin1String("carousel pause") ? 400 : 100;
+        reached = [&c, since, into] {
+            return c.window.machine().isExchanging() && since.elapsed() > into;
+        };
+    } else if (state.startsWith(QLatin1String("full-width"))) {
+        c.get<QLineEdit>("txMX")->setText("792");
+        QTest::mouseClick(c.get("btnMan"), Qt::LeftButton);
+        QElapsedTimer since;
+        since.start();
+        reached = [since] { return since.elapsed() > 150; }; // some 150 of its 792 steps
+    } else if (state == QLatin1String("eject slide")) {
+        QTest::mouseClick(c.get("btnEject"), Qt::LeftButton);
+        reached = [&] { return c.get("board")->x() < home - 60; };
+    } else if (state == QLatin1String("sheet outside")) {
+        QTest::mouseClick(c.get("btnEject"), Qt::LeftButton);
+        reached = [&] { return c.get("board")->x() <= home - 3 * 396; };
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(reached(), 10000);
+    if (state != QLatin1String("idle"))
+        QVERIFY(c.window.runner().busy());
+
+    QElapsedTimer answered;
+    answered.start();
+    c.endProgram(way);
+    const qint64 ms = answered.elapsed();
+    QVERIFY2(ms <= 300, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    QVERIFY(!c.window.runner().busy());
     QCOMPARE(ended.count(), 1);
-    if (pause == QLatin1String("carousel"))
-        QCOMPARE(c.machine().carouselPicture().index, 2); // no third step
-    else
-        QVERIFY(c.get("board")->x() < home); // not slid back
+    const Snapshot at = c.snapshot();
+    QTest::qWait(40);
+    QCOMPARE(c.machine().motionSteps(), at.motionSteps);
+    QCOMPARE(c.get("board")->x(), at.boardX);
+    checkEnded(c, way, ended);
 }
 
 QTEST_MAIN(ShutdownTest)

@@ -36,32 +36,29 @@ struct Run {
 
 Run plotTest(Console& c, bool finishEarly)
 {
-    int commandsSeen = 0;
-    QTimer watch;
-    watch.setInterval(0);
+    // The machine held just after the run's start, where the panel first tells the time left.
+    const std::int64_t start = c.clock.micros();
+    c.clock.holdAt(start + 1'000);
+    QTest::mouseClick(c.get("btnTest"), Qt::LeftButton);
+    if (!c.clock.waitHeld())
+        qWarning("the run did not start");
+    c.window.showMachineNow();
+    const QString leftAtStart = c.get(QStringLiteral("ltime"))->toolTip();
     std::int64_t finishedAt = -1;
-    QString leftAtStart;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!c.state().Drawing)
-            return;
-        if (leftAtStart.isEmpty())
-            leftAtStart = c.get(QStringLiteral("ltime"))->toolTip();
-        if (finishedAt >= 0 || !finishEarly)
-            return;
-        // A few commands in, the operator presses Ctrl+F.
-        if (++commandsSeen == 20) {
-            finishedAt = c.clock.now;
-            QTest::keyClick(&c.window, Qt::Key_F, Qt::ControlModifier);
-        }
-    });
-    const std::int64_t start = c.clock.now;
-    watch.start();
-    c.click("btnTest");
-    watch.stop();
+    if (finishEarly) {
+        // Two seconds in, the operator presses Ctrl+F. The machine takes the request at its
+        // next look; the test's own look, queued just after it, tells the clock at that moment.
+        c.clock.holdAt(start + 2'000'000);
+        if (!c.clock.waitHeld())
+            qWarning("the run ended before Ctrl+F");
+        QTest::keyClick(&c.window, Qt::Key_F, Qt::ControlModifier);
+        c.window.runner().atNextLook([&] { finishedAt = c.clock.micros(); });
+    }
+    c.settle();
     if (finishEarly && finishedAt < 0)
-        qWarning("the run ended before Ctrl+F");
+        qWarning("the machine never took Ctrl+F");
     return {c.machine().sheet().image(), c.text("ltime"),
-            c.clock.now - (finishedAt >= 0 ? finishedAt : start), leftAtStart};
+            c.clock.micros() - (finishedAt >= 0 ? finishedAt : start), leftAtStart};
 }
 
 // Chooses `speed` in Prefs and presses OK.

@@ -158,10 +158,15 @@ void HeardCuesTest::exchangeIsHeard()
 
     Recording recording;
     QVERIFY(recording.start());
-    if (action == QLatin1String("eject"))
-        window.sheetHandler().eject(); // its button is enabled once a run has begun
-    else
+    if (action == QLatin1String("eject")) {
+        auto* eject = window.findChild<QWidget*>("btnEject");
+        eject->setEnabled(true); // as once a run has begun
+        QTest::mouseClick(eject, Qt::LeftButton);
+    } else {
         QTest::mouseClick(window.findChild<QWidget*>(action), Qt::LeftButton);
+    }
+    // The machine plays its cues from its own thread; the window's thread just waits.
+    QVERIFY(window.runner().waitIdle(std::chrono::seconds(20)));
     const std::vector<qint16> samples = recording.stop(400);
     const std::vector<Burst> bursts = burstsIn(samples);
     qInfo("heard: %s", qPrintable(describe(bursts)));

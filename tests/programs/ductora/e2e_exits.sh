@@ -1,0 +1,88 @@
+#!/bin/bash
+# The real program under a virtual X server with a window manager and a private sound server:
+# in each state of the machine (idle, a run, a pen exchange, a full-width move with Fast
+# Movement off, the eject slide) it is ended by its close box and by the power-off badge, and
+# must be gone within 0.3 s of the request.
+#   e2e_exits.sh <path of the built ductora>
+# With EXITS_REPORT_ONLY=1 the times are only printed (the benchmark compares two builds).
+set -euo pipefail
+source "$(dirname "$0")/e2e_common.sh"
+
+program=$1
+limit_ms=${EXITS_LIMIT_MS:-300}
+
+e2e_prepare() {
+    cp -r "$(dirname "$2")/Drawings" "$1/" 2>/dev/null || true
+}
+if [ -z "${DUCTORA_E2E_INSIDE:-}" ]; then
+    command -v openbox >/dev/null || { echo "SKIP: openbox is needed"; exit 77; }
+    if [ -z "${DUCTORA_SOUND_MONITOR:-}" ]; then
+        exec "$(dirname "$0")/../../gui/sound/with-sound-server.sh" "$0" "$@"
+    fi
+    e2e_run_in_xvfb "$0" "$program"
+fi
+
+# --- inside the virtual display -------------------------------------------------------------
+folder=$(dirname "$program")
+log=$folder/run.log
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill "$wm" 2>/dev/null || true' EXIT
+sleep 0.5
+
+click() { xdotool mousemove --window "$console" "$1" "$2" click 1; }
+
+# One session: start, past the splash, bring the machine into `state`, end it `way`.
+session() {
+    local way=$1 state=$2
+    rm -f "$folder/Ductora.ini"
+    if [ "$state" = "full-width move" ]; then
+        printf '[GENERAL]\nEnable Fast Movement=False\n' >"$folder/Ductora.ini"
+    fi
+    QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
+    pid=$!
+    local splash
+    splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1) ||
+        fail "no splash window"
+    sleep 0.3
+    xdotool mousemove --window "$splash" 100 100 click 1
+    console=$(timeout 20 xdotool search --sync --onlyvisible --name "^ Ductora ver  1\.05$" \
+        2>/dev/null | head -1) || fail "no console window"
+    sleep 0.5
+    case $state in
+    idle) ;;
+    run) click 945 441; sleep 2 ;;                 # Test, two seconds into the run
+    exchange) click 927 552; sleep 0.4 ;;          # pen 5, in the trip and the back-off
+    "full-width move")                             # manual to X 792, 150 of its 792 steps
+        click 863 177; xdotool type 792; click 904 177; sleep 0.15 ;;
+    eject)                                         # Test, Stop, Eject (Yes), into the slide
+        click 945 441; sleep 0.5; click 945 417; sleep 2
+        click 907 417; sleep 0.5; xdotool key Return; sleep 0.2 ;;
+    esac
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before it was asked to ($state)"
+    local start end
+    start=$(date +%s%N)
+    if [ "$way" = "logo" ]; then
+        click 905 219
+    else
+        xdotool windowactivate --sync "$console" key --clearmodifiers alt+F4
+    fi
+    while kill -0 "$pid" 2>/dev/null; do sleep 0.005; done
+    end=$(date +%s%N)
+    wait "$pid" || fail "the program ended with status $? ($way, $state)"
+    local ms=$(((end - start) / 1000000))
+    printf '%-9s  %-16s  %5d ms\n' "$way" "$state" "$ms"
+    if [ -z "${EXITS_REPORT_ONLY:-}" ] && [ "$ms" -gt "$limit_ms" ]; then
+        fail "$way during $state took $ms ms"
+    fi
+    if [ "$way" = "logo" ]; then
+        [ -f "$folder/Ductora.ini" ] || fail "Power OFF wrote no settings ($state)"
+    fi
+}
+
+for way in "close box" logo; do
+    for state in idle run exchange "full-width move" eject; do
+        session "$way" "$state"
+    done
+done
+echo "PASS: every way out in every state within $limit_ms ms"
