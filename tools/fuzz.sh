@@ -26,11 +26,13 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DDUCTORA_FUZZ=ON -DDUCTORA_TESTS=OFF -DDUCTORA_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target fuzzers
 
-fuzzers=(plotreader textvalue settings hpgl)
+fuzzers=(plotreader textvalue settings hpgl plotter)
 if [ -n "${FUZZERS:-}" ]; then
   read -r -a fuzzers <<<"$FUZZERS"
 fi
-declare -A maxLength=([plotreader]=4096 [textvalue]=256 [settings]=4096 [hpgl]=1024)
+declare -A maxLength=([plotreader]=4096 [textvalue]=256 [settings]=4096 [hpgl]=1024 [plotter]=2048)
+# The plotter device is fed the import's seeds and corpus (the fuzzer mixes escapes in).
+declare -A seeds=([plotter]="$root/fuzz/seeds/hpgl $root/tests/corpus/hpgl")
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
@@ -51,7 +53,7 @@ for f in "${fuzzers[@]}"; do
       "$build/fuzz/fuzz_$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len="${maxLength[$f]}" -dict="$root/fuzz/$f.dict" \
         -artifact_prefix="$findings/" -print_final_stats=1 \
-        "$corpus" "$root/fuzz/seeds/$f" "$root/resources/Drawings" \
+        "$corpus" ${seeds[$f]:-$root/fuzz/seeds/$f} "$root/resources/Drawings" \
         >"$logs/$f.$i.log" 2>&1
     ) &
     pids+=($!)

@@ -15,6 +15,8 @@ run_packages=(
   build-essential cmake ninja-build pkg-config git
   # Qt 6: widgets, images, sound
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
+  # the plotter's serial lines
+  qt6-serialport-dev
   # settings file reader
   libsimpleini-dev
   # fonts used by the console's small labels
@@ -38,6 +40,9 @@ test_packages=(
   libbenchmark-dev hyperfine hp2xx python3 time
   # checks of the installed menu entry and software-centre data
   desktop-file-utils appstream
+  # real senders that plot to the virtual plotter on a pseudo-terminal (Inkscape's Plot
+  # extension runs on pyserial, lxml, numpy and cssselect)
+  inkscape python3-serial python3-lxml python3-numpy python3-cssselect gnuplot-nox plotutils
 )
 
 package_packages=(

@@ -201,4 +201,16 @@ void HpglPlotter::finish(DrawingDocument& out)
     out.MaxY = drewAnything_ ? static_cast<std::int32_t>(std::int64_t(maxY_) - minY_) : 0;
 }
 
+void HpglPlotter::takeCommands(std::vector<PlotCommand>& out, bool all)
+{
+    const std::size_t keep = (lastIsTravel_ && !all) ? 1 : 0;
+    if (commands_.size() <= keep)
+        return;
+    const auto end = commands_.end() - std::ptrdiff_t(keep);
+    out.insert(out.end(), commands_.begin(), end);
+    commands_.erase(commands_.begin(), end);
+    if (keep == 0)
+        lastIsTravel_ = false;
+}
+
 } // namespace ductora

@@ -94,6 +94,11 @@ public:
     // the extents into out (its Commands are replaced).
     void finish(DrawingDocument& out);
 
+    // For a stream: moves the commands made so far, in plotter units as made (no move to >= 0),
+    // to the end of out and forgets them. A trailing pen-up travel stays, as the next travel
+    // may still move it; with `all` (the stream has ended or pauses for a page) it goes too.
+    void takeCommands(std::vector<PlotCommand>& out, bool all);
+
 private:
     enum class Kind : std::uint8_t { SP, PU, PD, PA };
 

@@ -3,6 +3,7 @@
 // a BMP or PNG.
 
 #include "JsonText.h"
+#include "Listen.h"
 #include "RenderHost.h"
 #include "common/Rounding.h"
 #include "common/Settings.h"
@@ -51,7 +52,11 @@ constexpr char Help[] =
     "  --settings FILE    the preferences of this settings file (Ductora.ini)\n"
     "  --paced            runs at the machine's real pace\n"
     "  -h, --help         this text\n"
-    "  -v, --version      the version\n";
+    "  -v, --version      the version\n"
+    "\nAs a plotter on a line (a pseudo-terminal's link, a serial device or tcp:PORT):\n"
+    "  ductora-render --listen LINE -o OUT.png [--info] [--paced] [--baud-paced] [--idle S]\n"
+    "                 [--record FILE] [--paper A4|A3|letter] [--line-settings 9600,8,N,1,xonxoff]\n"
+    "  ductora-render --hpgl --paper A4|A3|letter FILE -o OUT.png   (the same page for a file)\n";
 
 // The window's layout: the sheet's inner size and where the carousel stands.
 const BoardLayout WindowLayout{792, 559, 16, 514, 66};
@@ -232,6 +237,8 @@ int main(int argc, char** argv)
         std::printf("ductora-render %s\n", DUCTORA_VERSION);
         return 0;
     }
+    if (wantsPlotter(args))
+        return runPlotter(args, WindowLayout, writeSheet);
     Options o;
     if (const std::optional<QString> error = parseArguments(args, o))
         return usageError(*error);

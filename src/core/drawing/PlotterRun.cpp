@@ -1,0 +1,159 @@
+#include "drawing/PlotterRun.h"
+
+#include "common/Rounding.h"
+#include "machine/Machine.h"
+
+#include <QPointF>
+
+#include <algorithm>
+
+namespace ductora {
+
+PlotterRun::PlotterRun(Machine& machine, PlotterDevice& device, PlotterPage page,
+                       std::function<void()> waitForBytes,
+                       std::function<void(const QImage&)> sheetDone)
+    : machine_(machine), device_(device), page_(std::move(page)),
+      waitForBytes_(std::move(waitForBytes)), sheetDone_(std::move(sheetDone)), stream_(*this)
+{
+    const MachineState& s = machine_.state();
+    scale_ = page_.boardScale(s.BoardWidth, s.BoardHeight);
+}
+
+void PlotterRun::newSheet()
+{
+    machine_.clearSheetForRun(machine_.settings().PaperColor);
+    const MachineState& s = machine_.state();
+    machine_.sheet().setCurrentPoint(QPointF(static_cast<float>(s.PenX + float(s.OriginX)),
+                                             static_cast<float>(float(s.OriginY) - s.PenY)));
+    inked_ = false;
+}
+
+void PlotterRun::endSheet()
+{
+    ++sheets_;
+    if (sheetDone_)
+        sheetDone_(machine_.sheet().image());
+}
+
+void PlotterRun::run()
+{
+    const MachineTimeline::Action paced(machine_.timeline());
+    MachineState& s = machine_.state();
+    s.SheetChanged = true;
+    s.StepDelay = 1;
+    s.Drawing = true;
+    newSheet();
+    stream_.run();
+    if (inked_ || sheets_ == 0)
+        endSheet();
+    s.Drawing = false;
+}
+
+void PlotterRun::commands(std::vector<PlotCommand>& made, HpglPoint pen, bool)
+{
+    pen_ = pen;
+    for (const PlotCommand& c : made)
+        plot(c);
+    made.clear();
+}
+
+std::int64_t PlotterRun::read(char* data, std::int64_t max)
+{
+    for (;;) {
+        // What the interpreter skipped is the plotter's HP-GL error.
+        if (stream_.report().Unrecognised > skipped_) {
+            skipped_ = stream_.report().Unrecognised;
+            device_.noteHpglError(1);
+        }
+        const PlotterDevice::Taken t = device_.take(data, max);
+        switch (t.kind) {
+        case PlotterDevice::Taken::Bytes:
+            return t.n;
+        case PlotterDevice::Taken::Query:
+            stream_.flush(true);
+            device_.answer({pen_.x, pen_.y});
+            break;
+        case PlotterDevice::Taken::Page:
+            stream_.flush(true);
+            device_.answer({pen_.x, pen_.y});
+            if (inked_) {
+                endSheet();
+                newSheet();
+            }
+            break;
+        case PlotterDevice::Taken::Empty:
+            stream_.flush(true);
+            waitForBytes_();
+            break;
+        case PlotterDevice::Taken::End:
+            return 0;
+        }
+    }
+}
+
+void PlotterRun::machineTo(HpglPoint p)
+{
+    const double x = scale_ * (page_.marginX() + p.x);
+    const double y = scale_ * (page_.marginY() + p.y);
+    machine_.Move2XY(roundToInt32(x), roundToInt32(y));
+}
+
+void PlotterRun::moveTo(HpglPoint p)
+{
+    at_ = p;
+    if (inkDown_) {
+        machine_.RaisePen();
+        inkDown_ = false;
+    }
+    // The carriage stops at the hard-clip limits.
+    machineTo({std::clamp(p.x, 0.0, page_.clipRight), std::clamp(p.y, 0.0, page_.clipTop)});
+}
+
+void PlotterRun::drawTo(HpglPoint p)
+{
+    HpglPoint a = at_;
+    HpglPoint b = p;
+    at_ = p;
+    if (!clipHpglSegment(a, b, HpglRect{0, 0, page_.clipRight, page_.clipTop})) {
+        if (inkDown_) {
+            machine_.RaisePen();
+            inkDown_ = false;
+        }
+        return;
+    }
+    if (!inkDown_) {
+        // Coming (back) inside the limits: go to where the line enters and lower there.
+        machineTo(a);
+        machine_.DownPen();
+        inkDown_ = true;
+    }
+    machineTo(b);
+    inked_ = true;
+    if (b.x != p.x || b.y != p.y) {
+        machine_.RaisePen(); // the line goes on past the limits
+        inkDown_ = false;
+    }
+}
+
+void PlotterRun::plot(const PlotCommand& c)
+{
+    const HpglPoint p{double(c.Arg1), double(c.Arg2)};
+    if (c.Mnemonic == "SP") {
+        const std::optional<std::int32_t> pen = tryRoundToInt32(c.Arg1);
+        if (pen && PenTable<bool>::isPen(*pen))
+            machine_.ChangePen(*pen);
+    } else if (c.Mnemonic == "PU") {
+        down_ = false;
+        moveTo(p);
+    } else if (c.Mnemonic == "PD") {
+        down_ = true;
+        drawTo(p);
+    } else if (c.Mnemonic == "PA") {
+        if (down_)
+            drawTo(p);
+        else
+            moveTo(p);
+    }
+}
+
+} // namespace ductora

@@ -1,0 +1,228 @@
+// The machine behind the plotter device: what a sender's bytes draw, and what it is answered,
+// however the bytes are cut into blocks on the line.
+
+#include "MachineRig.h"
+#include "drawing/PlotterRun.h"
+#include "plotter/PlotterDevice.h"
+
+#include <QTest>
+
+#include <sys/resource.h>
+
+using namespace ductora;
+using namespace ductora::test;
+
+namespace {
+
+// The recording host without its records: jobs here run to hundreds of thousands of moves.
+class QuietHost : public RecordingHost {
+public:
+    void showTarget(std::int32_t, std::int32_t) override {}
+    void refreshSheet(const QRect&) override {}
+    void yieldOnce() override {}
+    void sleepUntilMicros(std::int64_t deadline) override { time.sleepUntilMicros(deadline); }
+    void waitUntilMicros(std::int64_t deadline) override { time.sleepUntilMicros(deadline); }
+};
+
+struct Result {
+    std::vector<QImage> sheets;
+    QByteArray answers;
+    std::int64_t commands = 0;
+    int ioError = 0;
+};
+
+// Plots `job` arriving in blocks of at most `block` bytes (never more than the buffer's room).
+Result plot(const QByteArray& job, qsizetype block)
+{
+    BasicMachineRig<QuietHost> rig;
+    PlotterDevice device;
+    Result r;
+    device.setOutput([&](const QByteArray& b) { r.answers += b; });
+    qsizetype at = 0;
+    PlotterRun run(
+        rig.machine, device, PlotterPage::a4(),
+        [&] {
+            const qsizetype n = std::min<qsizetype>({block, job.size() - at, device.freeSpace()});
+            if (n <= 0) {
+                device.endOfData();
+                return;
+            }
+            device.receive(job.constData() + at, n);
+            at += n;
+        },
+        [&](const QImage& sheet) { r.sheets.push_back(sheet); });
+    run.run();
+    r.commands = device.commands();
+    r.ioError = device.ioError();
+    return r;
+}
+
+QByteArray drawingJob()
+{
+    return QByteArray("IN;SP1;PU1000,1000;PD3000,1000,3000,3000,1000,3000,1000,1000;"
+                      "SP2;PA4000,4000;LBA label across blocks\x03"
+                      "PU5000,2000;PM0;PD6000,2000,6000,3000;PM2;FP;EP;"
+                      "SC0,100,0,100;PU10,10;PD90,90;SP3;PU2000,5000;CI500;"
+                      "DT*;LBanother*;PU;");
+}
+
+} // namespace
+
+class TestPlotterRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A job cut into blocks of any size draws the same sheet as the job in one block: labels,
+    // polygons and circles split across blocks are read whole.
+    void blocksDrawTheSame_data()
+    {
+        QTest::addColumn<int>("block");
+        for (int b : {1, 2, 3, 7, 64})
+            QTest::addRow("blocks of %d", b) << b;
+    }
+    void blocksDrawTheSame()
+    {
+        QFETCH(int, block);
+        const Result whole = plot(drawingJob(), 1 << 20);
+        const Result cut = plot(drawingJob(), block);
+        QCOMPARE(whole.sheets.size(), std::size_t(1));
+        QCOMPARE(cut.sheets.size(), whole.sheets.size());
+        QCOMPARE(cut.sheets.front(), whole.sheets.front());
+        QCOMPARE(cut.commands, whole.commands);
+        // Something was drawn at all.
+        QVERIFY(whole.sheets.front() != plot("IN;", 1 << 20).sheets.front());
+    }
+
+    // Output instructions are answered after what stands before them has been plotted, in
+    // the plotter's units on the page's P1/P2.
+    void answersAfterPlotting_data()
+    {
+        QTest::addColumn<QByteArray>("job");
+        QTest::addColumn<QByteArray>("answers");
+        QTest::newRow("OA after a move")
+            << QByteArray("PA1000,2000;OA;") << QByteArray("1000,2000,0\r");
+        QTest::newRow("OA with the pen down")
+            << QByteArray("PD;PA500,500;OA;") << QByteArray("500,500,1\r");
+        QTest::newRow("OA in user units scaled onto the page's P1/P2")
+            << QByteArray("SC0,100,0,100;PA50,50;OA;") << QByteArray("5603,4121,0\r");
+        QTest::newRow("OA after IN: P1/P2 the page's again")
+            << QByteArray("IP0,0,100,100;IN;SC0,100,0,100;PA100,100;OA;")
+            << QByteArray("10603,7721,0\r");
+        QTest::newRow("OE after an instruction not recognised")
+            << QByteArray("ZZ1;OE;OE;") << QByteArray("1\r0\r");
+        QTest::newRow("OS error bit") << QByteArray("ZZ;OS;") << QByteArray("56\r");
+        QTest::newRow("OC") << QByteArray("PR10,10;OC;") << QByteArray("10,10,0\r");
+        QTest::newRow("OA stops at the hard-clip limits, OC does not")
+            << QByteArray("PA20000,-50;OA;OC;") << QByteArray("11040,0,0\r20000,-50,0\r");
+    }
+    void answersAfterPlotting()
+    {
+        QFETCH(QByteArray, job);
+        QFETCH(QByteArray, answers);
+        for (int block : {1, 1 << 20})
+            QCOMPARE(plot(job, block).answers, answers);
+    }
+
+    // PG ejects: a sheet per page that holds a drawing.
+    void pages()
+    {
+        const Result r = plot("PD;PA100,100;PG;PG;PU;PD;PA200,900;PG;PU;", 5);
+        QCOMPARE(r.sheets.size(), std::size_t(2));
+        QVERIFY(r.sheets[0] != r.sheets[1]);
+    }
+
+    // A sender as HP's interfacing chapters describe it: it asks ESC.B before every block and
+    // sends at most what the answer allows. A 2 MB job arrives whole, nothing lost or doubled,
+    // and the first 50 answers are the buffer's true free space at the moment they were given.
+    void querySender()
+    {
+        // Relative moves: a byte lost or doubled anywhere moves everything after it on the sheet.
+        QByteArray job = "IN;SP1;PU1000,1000;";
+        for (int i = 0; job.size() < 2 * 1024 * 1024; ++i) {
+            job += "PR" + QByteArray::number(i % 7) + ",3;PR-" + QByteArray::number(i % 7) + ",-3;";
+            if (i % 64 == 0) {
+                const QByteArray dx = QByteArray::number(i % 4000);
+                job += "PD;PR" + dx + ",3000;PR-" + dx + ",-3000;PU;";
+            }
+        }
+        BasicMachineRig<QuietHost> rig;
+        PlotterDevice device;
+        QByteArray line;
+        device.setOutput([&](const QByteArray& b) { line += b; });
+        qsizetype at = 0;
+        int asked = 0;
+        std::vector<QImage> sheets;
+        PlotterRun run(
+            rig.machine, device, PlotterPage::a4(),
+            [&] {
+                if (at >= job.size()) {
+                    device.endOfData();
+                    return;
+                }
+                line.clear();
+                device.receive("\x1b.B", 3);
+                QVERIFY(line.endsWith('\r'));
+                const qsizetype room = line.chopped(1).toLongLong();
+                if (++asked <= 50)
+                    QCOMPARE(room, device.freeSpace());
+                const qsizetype n = std::min<qsizetype>(room, job.size() - at);
+                device.receive(job.constData() + at, n);
+                at += n;
+            },
+            [&](const QImage& sheet) { sheets.push_back(sheet); });
+        run.run();
+        QVERIFY(asked > 2000); // the job really went through the 1024-byte buffer
+        QCOMPARE(device.ioError(), 0);
+        QCOMPARE(device.bytesReceived(), job.size() + 3 * asked);
+        const Result whole = plot(job, job.size());
+        QCOMPARE(device.commands(), whole.commands);
+        QCOMPARE(sheets.size(), std::size_t(1));
+        QCOMPARE(sheets.front(), whole.sheets.front());
+    }
+
+    // A gigabyte through the device and the import: memory stays bounded (the buffer, not the
+    // job), and the run ends.
+    void gigabyteStream()
+    {
+        BasicMachineRig<QuietHost> rig;
+        PlotterDevice device;
+        QByteArray pattern;
+        while (pattern.size() < 60000)
+            pattern += "PU1,1;PU2,2;;;\x1b.B\r\n;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;";
+        std::int64_t sent = 0;
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr std::int64_t Total = std::int64_t(1) << 26; // the sanitizers are ten times slower
+#else
+        constexpr std::int64_t Total = std::int64_t(1) << 30;
+#endif
+        qsizetype at = 0;
+        std::int64_t answered = 0;
+        device.setOutput([&](const QByteArray&) { ++answered; });
+        PlotterRun run(rig.machine, device, PlotterPage::a4(),
+                       [&] {
+                           if (sent >= Total) {
+                               device.endOfData();
+                               return;
+                           }
+                           const qsizetype n =
+                               std::min<qsizetype>(device.freeSpace(), pattern.size() - at);
+                           device.receive(pattern.constData() + at, n);
+                           at = (at + n) % pattern.size();
+                           sent += n;
+                       },
+                       {});
+        run.run();
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        QVERIFY(sent >= Total);
+        QVERIFY(answered > 1000);
+#if !defined(__SANITIZE_ADDRESS__)
+        // (Under AddressSanitizer freed memory is held in quarantine: the bound is the normal
+        // build's to check.)
+        QVERIFY2(use.ru_maxrss < 300 * 1024, qPrintable(QString::number(use.ru_maxrss)));
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlotterRun)
+#include "tst_plotterrun.moc"
