@@ -195,7 +195,6 @@ int runPlotter(const QStringList& args, const BoardLayout& layout, const SheetWr
                     ProgramFolders::forProgram(QCoreApplication::applicationDirPath()));
     machine.setupGeometry(layout);
     machine.ResetMachine();
-    machine.setSpritesDeferred(true);
 
     const QString out = parser.value(output);
     bool written = true;

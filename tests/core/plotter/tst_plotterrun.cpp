@@ -18,7 +18,7 @@ namespace {
 class QuietHost : public RecordingHost {
 public:
     void showTarget(std::int32_t, std::int32_t) override {}
-    void refreshSheet(const QRect&) override {}
+    void showFrame(const SheetFrame&, const QImage&) override {}
     void yieldOnce() override {}
     void sleepUntilMicros(std::int64_t deadline) override { time.sleepUntilMicros(deadline); }
     void waitUntilMicros(std::int64_t deadline) override { time.sleepUntilMicros(deadline); }
