@@ -8,6 +8,7 @@
 #include "drawing/Loader.h"
 #include "drawing/OpenFilter.h"
 #include "drawing/SheetHandling.h"
+#include "listen/ListenController.h"
 #include "machine/Jog.h"
 #include "preferences/OptionsDialog.h"
 #include "preview/PreviewDialog.h"
@@ -72,6 +73,8 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     questions_ = windowQuestions_.get();
     sheet_ = std::make_unique<SheetHandler>(*machine_, *questions_);
     jog_ = std::make_unique<JogPad>(*machine_);
+    listen_ = std::make_unique<ListenController>(*runner_, *machine_,
+                                                 [this] { sheet_->slideOutAndBack(); });
 
     buildSheetAndFrame();
     buildPowerOff();
@@ -83,6 +86,7 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     buildShortcuts();
     setAcceptDrops(true);
     connectJogPad();
+    listen_->showIn(lline_);
 
     frameTimer_ = new QTimer(this);
     frameTimer_->setInterval(FrameMs);
@@ -108,6 +112,7 @@ void MainWindow::endMachine()
 {
     host_->beginEnd();
     runner_->requestEnd();
+    listen_->stop();
     runner_->join();
 }
 
@@ -435,6 +440,23 @@ void MainWindow::turnOff()
     close();
 }
 
+bool MainWindow::listen(const QString& line, const QString& recordPath)
+{
+    QString error;
+    if (shuttingDown_ || listen_->start(line, &error, recordPath))
+        return !shuttingDown_;
+    questions_->reportError(QStringLiteral("Plotter line"), error);
+    return false;
+}
+
+void MainWindow::toggleListening()
+{
+    if (listen_->listening())
+        listen_->stop();
+    else
+        listen();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The machine ends at its next look: sleeps end at once, loops stop, nothing is queued.
@@ -443,6 +465,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     frameTimer_->stop();
     host_->beginEnd();
     runner_->requestEnd();
+    listen_->stop(); // the link goes; nothing is asked
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == this || !w->isVisible())
             continue;

@@ -29,6 +29,7 @@ namespace ductora {
 class ClickablePicture;
 class EntryBox;
 class JogPad;
+class ListenController;
 class SheetHandler;
 class SheetView;
 class WindowQuestions;
@@ -82,6 +83,13 @@ public:
 
     // The preview dialog on the drawing about to be plotted: 1 for "Draw It !", -1 for Cancel.
     int previewLoadedDrawing();
+
+    // The plotter line: listens on `line` (empty: the default link), keeping every byte in
+    // `recordPath` when given; a line that cannot be opened is told to the operator.
+    bool listen(const QString& line = QString(), const QString& recordPath = QString());
+    // Ctrl+L: listens on the default line, or stops listening.
+    void toggleListening();
+    ListenController& listener() { return *listen_; }
 
     // Shows at once all the machine has published, labels included (the frame timer shows
     // the sheet at most 60 and the labels at most 10 times a second).
@@ -196,6 +204,8 @@ private:
     OperatorQuestions* questions_ = nullptr; // the window's own, or a test's
     std::unique_ptr<SheetHandler> sheet_;
     std::unique_ptr<JogPad> jog_;
+    std::unique_ptr<ListenController> listen_;
+    QLabel* lline_ = nullptr;
 
     MachinePictures factoryPictures_; // the pictures as made, in the factory pen colours
     MachinePictures shownPictures_;   // in the pen colours of the moment

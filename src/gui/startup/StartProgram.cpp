@@ -14,7 +14,8 @@
 
 namespace ductora {
 
-int StartProgram(QApplication& app, const QString& programFolder, const QString& drawingToOpen)
+int StartProgram(QApplication& app, const QString& programFolder, const QString& drawingToOpen,
+                 const std::optional<QString>& listenLine, const QString& recordPath)
 {
     // Fusion paints button faces in their palette colours, as the console's buttons need.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -40,6 +41,10 @@ int StartProgram(QApplication& app, const QString& programFolder, const QString&
     if (!drawingToOpen.isEmpty())
         QMetaObject::invokeMethod(
             &window, [&window, drawingToOpen] { window.openDrawing(drawingToOpen); },
+            Qt::QueuedConnection);
+    if (listenLine)
+        QMetaObject::invokeMethod(
+            &window, [&window, line = *listenLine, recordPath] { window.listen(line, recordPath); },
             Qt::QueuedConnection);
     return app.exec();
 }

@@ -21,6 +21,14 @@ void describeOptions(QCommandLineParser& parser)
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("A drawing to open after the splash."),
                                  QStringLiteral("[file]"));
+    parser.addOption({QStringLiteral("listen"),
+                      QStringLiteral("Be the plotter on LINE after the splash: tcp:PORT, a serial "
+                                     "device, or where to make a pseudo-terminal's link "
+                                     "(\"\" for the default one)."),
+                      QStringLiteral("LINE")});
+    parser.addOption({QStringLiteral("record"),
+                      QStringLiteral("Keep every byte received on the line in FILE."),
+                      QStringLiteral("FILE")});
 }
 
 // --help and --version are answered before any window exists, so that they need no display.
@@ -51,9 +59,19 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QCommandLineParser parser;
     describeOptions(parser);
-    parser.process(app);
+    // A bare --listen (last, or before another option) means the default link.
+    QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i)
+        if (args[i] == QLatin1String("--listen") &&
+            (i + 1 == args.size() || args[i + 1].startsWith(QLatin1String("--"))))
+            args[i] = QStringLiteral("--listen=");
+    parser.process(args);
     const QStringList files = parser.positionalArguments();
+    std::optional<QString> line;
+    if (parser.isSet(QStringLiteral("listen")))
+        line = parser.value(QStringLiteral("listen"));
     return ductora::StartProgram(
         app, QCoreApplication::applicationDirPath(),
-        files.isEmpty() ? QString() : QFileInfo(files.constFirst()).absoluteFilePath());
+        files.isEmpty() ? QString() : QFileInfo(files.constFirst()).absoluteFilePath(), line,
+        parser.value(QStringLiteral("record")));
 }
