@@ -30,7 +30,7 @@ LinePump::LinePump(Line& line, PlotterDevice& device, const LineSettings& settin
 bool LinePump::record(const QString& path, QString* error)
 {
     record_.setFileName(path);
-    if (!record_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!record_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         *error = QStringLiteral("The record file %1 cannot be written: %2")
                      .arg(QDir::toNativeSeparators(path), record_.errorString());
         return false;

@@ -218,6 +218,10 @@ void ListenController::job()
     hosting.ejectSheet = [this] {
         // The fresh sheet goes in with the pen the job was drawing with.
         const std::int32_t pen = machine_.state().CurrentPen;
+        {
+            const std::lock_guard l(outMutex_);
+            ejected_ = machine_.sheet().image().copy();
+        }
         ejectSheet_();
         if (pen != 0 && !machine_.host().isShuttingDown()) {
             machine_.state().Drawing = false; // picked up and parked, not resumed
@@ -236,6 +240,12 @@ void ListenController::job()
     host.drawingRunEnded();
     ++jobsDone_;
     jobActive_ = false;
+}
+
+QImage ListenController::lastEjectedSheet() const
+{
+    const std::lock_guard l(outMutex_);
+    return ejected_;
 }
 
 ListenController::Status ListenController::status() const

@@ -5,6 +5,7 @@
 #include "plotter/PlotterPage.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -60,6 +61,9 @@ public:
     // Shows the line's state in `label` at most 10 times a second.
     void showIn(QLabel* label);
 
+    // The sheet the last PG ejected, as it left the machine (null before the first).
+    QImage lastEjectedSheet() const;
+
     // --- for tests ---
     // True while a job runs or waits in the machine's queue.
     bool jobActive() const { return jobActive_.load(); }
@@ -89,8 +93,9 @@ private:
     std::unique_ptr<PlotterDevice> device_;
     Status status_;
 
-    std::mutex outMutex_; // answers and holds from the machine thread, for the line thread
+    mutable std::mutex outMutex_; // answers and holds from the machine thread, for the line thread
     QByteArray outbox_;
+    QImage ejected_; // guarded by outMutex_
     int holdWanted_ = -1;
 
     QLabel* label_ = nullptr;

@@ -70,8 +70,8 @@ int main(int argc, char* argv[])
     std::optional<QString> line;
     if (parser.isSet(QStringLiteral("listen")))
         line = parser.value(QStringLiteral("listen"));
-    return ductora::StartProgram(
-        app, QCoreApplication::applicationDirPath(),
-        files.isEmpty() ? QString() : QFileInfo(files.constFirst()).absoluteFilePath(), line,
-        parser.value(QStringLiteral("record")));
+    return ductora::StartProgram(app, QCoreApplication::applicationDirPath(),
+                                 files.isEmpty() ? QString()
+                                                 : QFileInfo(files.constFirst()).absoluteFilePath(),
+                                 line, parser.value(QStringLiteral("record")));
 }

@@ -1,0 +1,228 @@
+// The real console as the plotter on a pseudo-terminal: real senders plot into it, device
+// control is answered while the machine stands in a move, and the window leaves a connected
+// sender without a question and without its link.
+
+#include "../console/ConsoleRig.h"
+#include "listen/ListenController.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace ductora;
+using namespace ductora::test;
+
+namespace {
+
+// Waits, with events going on, until `done` or the timeout.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 30'000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+QImage rendered(const QString& plt, const QString& png)
+{
+    QProcess render;
+    render.start(QStringLiteral(DUCTORA_RENDER), {"--hpgl", "--paper", "A4", "-o", png, plt});
+    if (!render.waitForFinished(60'000) || render.exitCode() != 0) {
+        qWarning("%s", render.readAllStandardError().constData());
+        return {};
+    }
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+// A sender's end of the link, raw, as a plotting program opens a serial port.
+struct RawSender {
+    explicit RawSender(const QString& link)
+    {
+        fd = ::open(QFile::encodeName(link).constData(), O_RDWR | O_NOCTTY);
+        if (fd >= 0) {
+            termios t{};
+            tcgetattr(fd, &t);
+            cfmakeraw(&t);
+            tcsetattr(fd, TCSANOW, &t);
+        }
+    }
+    ~RawSender()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool send(const QByteArray& bytes) const
+    {
+        return ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
+    // What comes back within timeoutMs, up to and including a CR.
+    QByteArray answer(int timeoutMs) const
+    {
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (!got.endsWith('\r') && t.elapsed() < timeoutMs) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
+                char c[64];
+                const ssize_t n = ::read(fd, c, sizeof c);
+                if (n > 0)
+                    got.append(c, n);
+            }
+        }
+        return got;
+    }
+    int fd = -1;
+};
+
+} // namespace
+
+class ListenWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void realSendersPlotIntoTheWindow_data();
+    void realSendersPlotIntoTheWindow();
+    void deviceControlAnsweredDuringAMove();
+    void leavingWithASenderConnected();
+};
+
+void ListenWindowTest::realSendersPlotIntoTheWindow_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("script"); // %1 is the link
+    QTest::addColumn<bool>("ejects");    // the job ends with PG
+    QTest::newRow("gnuplot") << "gnuplot"
+                             << "gnuplot -e \"set terminal hpgl; set output '%1'; "
+                                "plot sin(x) with lines, cos(x)/2\""
+                             << false;
+    QTest::newRow("plotutils graph")
+        << "graph"
+        << "printf '0 0\\n1 1\\n2 0\\n3 2\\n' | graph -T hpgl -L 'from graph' > '%1'" << true;
+}
+
+void ListenWindowTest::realSendersPlotIntoTheWindow()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, script);
+    QFETCH(bool, ejects);
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+        QSKIP("the sender is not installed");
+
+    ConsoleRig rig(ConsoleRig::quietSettings());
+    rig.settle();
+    const QString link = rig.folder.file("plotter");
+    const QString record = rig.folder.file("received.plt");
+    QVERIFY(rig.window.listen(link, record));
+    QVERIFY(QFileInfo(link).isSymLink());
+
+    QProcess sender;
+    sender.start(QStringLiteral("sh"), {"-c", script.arg(link)});
+    QVERIFY(waitFor([&] { return sender.state() == QProcess::NotRunning; }));
+    QCOMPARE(sender.exitCode(), 0);
+    ListenController& listener = rig.window.listener();
+    QVERIFY(waitFor([&] { return listener.jobsDone() >= 1 && !listener.jobActive(); }));
+    rig.settle();
+
+    const ListenController::Status status = listener.status();
+    const QByteArray bytes = rig.folder.read("received.plt");
+    QVERIFY(bytes.size() > 100);
+    QCOMPARE(status.bytes, bytes.size());
+    QVERIFY(status.commands > 10);
+
+    const QImage expected = rendered(record, rig.folder.file("rendered.png"));
+    QVERIFY(!expected.isNull());
+    const QImage blank = [&] {
+        QImage b = expected;
+        b.fill(expected.pixel(0, 0));
+        return b;
+    }();
+    QVERIFY(expected != blank);
+    if (ejects) {
+        // PG took the sheet out and put in a fresh one.
+        QCOMPARE(listener.lastEjectedSheet().convertToFormat(QImage::Format_RGB32), expected);
+        QCOMPARE(rig.window.machine().sheet().image().convertToFormat(QImage::Format_RGB32), blank);
+    } else {
+        QVERIFY(listener.lastEjectedSheet().isNull());
+        QCOMPARE(rig.window.machine().sheet().image().convertToFormat(QImage::Format_RGB32),
+                 expected);
+    }
+    // The panel tells the line's state.
+    auto* line = rig.get<QLabel>("lline");
+    QVERIFY(line);
+    QTRY_VERIFY(line->text().startsWith(QLatin1String("gone")));
+    QVERIFY(line->toolTip().contains(QString::number(bytes.size()) + " bytes"));
+}
+
+void ListenWindowTest::deviceControlAnsweredDuringAMove()
+{
+    ConsoleRig rig(ConsoleRig::quietSettings());
+    rig.settle();
+    const QString link = rig.folder.file("plotter");
+    QVERIFY(rig.window.listen(link));
+    const RawSender sender(link);
+    QVERIFY(sender.fd >= 0);
+
+    // One long line across the page; the machine is held a moment into it.
+    rig.clock.holdAt(rig.clock.micros() + 400'000);
+    QVERIFY(sender.send("IN;SP1;PA0,0;PD;PA10000,7000;"));
+    QVERIFY(rig.clock.waitHeld());
+    QVERIFY(rig.window.listener().jobActive());
+
+    // ESC.B and ESC.O come back at once; OS waits until the line is drawn.
+    QVERIFY(sender.send("OS;"));
+    QVERIFY(sender.send("\x1b.B"));
+    const QByteArray room = sender.answer(2000);
+    QVERIFY2(room.endsWith('\r'), room.constData());
+    // The line is in the machine; only "OS;" waits in the buffer.
+    QCOMPARE(room, QByteArray("1021\r"));
+    bool ok = false;
+    QVERIFY(sender.send("\x1b.O"));
+    QCOMPARE(sender.answer(2000), QByteArray("0\r"));
+    QVERIFY(sender.answer(300).isEmpty()); // OS still waits behind the move
+    QVERIFY(rig.clock.waitHeld(std::chrono::milliseconds(0)));
+
+    rig.clock.release();
+    const QByteArray os = sender.answer(30'000);
+    QVERIFY2(os.endsWith('\r'), os.constData());
+    QVERIFY(os.chopped(1).toInt(&ok) & 1); // the pen is down
+    QVERIFY(ok);
+}
+
+void ListenWindowTest::leavingWithASenderConnected()
+{
+    const TempFolder outside; // the link outlives the console's own folder
+    const QString link = outside.file("plotter");
+    auto rig = std::make_unique<ConsoleRig>(ConsoleRig::quietSettings());
+    rig->settle();
+    QVERIFY(rig->window.listen(link));
+    rig->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig->window));
+    const RawSender sender(link);
+    QVERIFY(sender.fd >= 0);
+    // At the machine's real pace: the close finds it in the middle of a long line.
+    rig->window.setClock(nullptr);
+    QVERIFY(sender.send("IN;SP1;PD;PA10000,7000,0,7000,10000,0;"));
+    QVERIFY(waitFor([&] { return rig->window.listener().jobActive(); }));
+    QTest::qWait(300);
+
+    QElapsedTimer t;
+    t.start();
+    rig->window.close();
+    const QStringList asked = rig->questions.asked;
+    rig.reset();
+    QVERIFY2(asked.isEmpty(), qPrintable(asked.join(',')));
+    QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+}
+
+QTEST_MAIN(ListenWindowTest)
+#include "tst_listenwindow.moc"
