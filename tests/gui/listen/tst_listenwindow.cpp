@@ -92,6 +92,7 @@ private slots:
     void realSendersPlotIntoTheWindow_data();
     void realSendersPlotIntoTheWindow();
     void deviceControlAnsweredDuringAMove();
+    void stopEndsTheJobAsAbortGraphics();
     void leavingWithASenderConnected();
 };
 
@@ -195,6 +196,44 @@ void ListenWindowTest::deviceControlAnsweredDuringAMove()
     QVERIFY2(os.endsWith('\r'), os.constData());
     QVERIFY(os.chopped(1).toInt(&ok) & 1); // the pen is down
     QVERIFY(ok);
+}
+
+void ListenWindowTest::stopEndsTheJobAsAbortGraphics()
+{
+    ConsoleRig rig(ConsoleRig::quietSettings());
+    rig.settle();
+    const QString link = rig.folder.file("plotter");
+    QVERIFY(rig.window.listen(link));
+    ListenController& listener = rig.window.listener();
+    const QByteArray first = "IN;SP1;PA0,0;PD;PA10000,7000;";
+    const QByteArray second = "IN;SP2;PA0,0;PD;PA0,7000;";
+    {
+        const RawSender sender(link);
+        QVERIFY(sender.send(first + "OA;"));
+        QVERIFY(sender.answer(30'000).endsWith('\r')); // all of it is plotted
+        rig.window.showMachineNow();
+        auto* stop = rig.get<QPushButton>("btnStop");
+        QVERIFY(stop->isEnabled());
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QVERIFY(waitFor([&] { return !listener.jobActive(); }));
+        QCOMPARE(listener.jobsDone(), 1);
+        // The rest of the stopped job is dropped: this line is never drawn.
+        QVERIFY(sender.send("PA0,7000;"));
+        QTest::qWait(50);
+        QVERIFY(sender.send("\x1b.B")); // device control is still answered
+        QCOMPARE(sender.answer(2000), QByteArray("1024\r"));
+    }
+    QTest::qWait(400);
+    {
+        const RawSender sender(link); // the next job
+        QVERIFY(sender.send(second + "OA;"));
+        QVERIFY(sender.answer(30'000).endsWith('\r'));
+    }
+    QVERIFY(waitFor([&] { return listener.jobsDone() == 2 && !listener.jobActive(); }));
+    rig.settle();
+    const QString both = rig.folder.write("both.plt", first + second);
+    QCOMPARE(rig.window.machine().sheet().image().convertToFormat(QImage::Format_RGB32),
+             rendered(both, rig.folder.file("both.png")));
 }
 
 void ListenWindowTest::leavingWithASenderConnected()
