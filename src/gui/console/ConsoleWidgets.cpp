@@ -235,7 +235,7 @@ void MainWindow::buildDisplay()
     } labels[] = {
         {"Label3", "File:", {2, 4, 27, 13}, Yellow, nullptr},
         {"ltitle", "No title", {32, 4, 77, 19}, Cyan, &ltitle_},
-        {"lline", "", {2, 22, 113, 13}, Yellow, &lline_}, // the plotter line, while listening
+        {"lline", "", {2, 23, 113, 13}, Yellow, &lline_}, // the plotter line, while listening
         {"Label4", "Cmd-:", {0, 36, 27, 13}, Yellow, nullptr},
         {"lcmd", "0 - 0", {32, 36, 71, 19}, Cyan, &lcmd_},
         {"Label5", "Scale:", {0, 56, 27, 13}, Yellow, nullptr},

@@ -41,6 +41,12 @@ bool ListenController::start(const QString& line, QString* error, const QString&
         *error = QStringLiteral("Already listening on %1.").arg(where_);
         return false;
     }
+    if (jobActive_.load()) {
+        // The machine still plots the last job from the device it was given.
+        *error = QStringLiteral("The plotter is still plotting the last job; listen again once "
+                                "it has finished.");
+        return false;
+    }
     const std::optional<LineName> name = LineName::parse(line, error);
     if (!name)
         return false;
