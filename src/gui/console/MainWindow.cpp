@@ -414,10 +414,13 @@ void MainWindow::editPreferences()
         return;
     // OK also keeps the preferences: closing the window by its close box afterwards
     // writes nothing, and they would be lost.
+    bool listening = listen_->listening();
     if (showOptionsDialog(
-            settings_, [this] { colourPenButtons(); }, this) != 1 ||
+            settings_, [this] { colourPenButtons(); }, this, {}, &listening) != 1 ||
         shuttingDown_)
         return;
+    if (listening != listen_->listening())
+        toggleListening();
     // The switches reach the machine too, at its next look: a run going on is not paused.
     colourPenButtons();
     keepSettings();

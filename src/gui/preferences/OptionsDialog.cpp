@@ -97,6 +97,9 @@ void OptionsDialog::buildSimulationPanel()
     optFast_->setText(QStringLiteral("Faster drawing on large movements (lower quality)"));
     optSound_ = place<QCheckBox>(frame, QStringLiteral("optSound"), 10, 62, 253, 19);
     optSound_->setText(QStringLiteral("Sounds enabled"));
+    optListen_ = place<QCheckBox>(frame, QStringLiteral("optListen"), 10, 84, 253, 19);
+    optListen_->setText(QStringLiteral("Listen on the plotter line (Ctrl+L)"));
+    optListen_->hide();
 
     auto* paper = swatch(frame, QStringLiteral("lpsCol"), 6, 110);
     paper->setToolTip(QStringLiteral("Drawing background color"));
@@ -193,6 +196,15 @@ void OptionsDialog::commit()
     settings_.QuickJump = optJump_->isChecked();
     settings_.FastMovement = optFast_->isChecked();
     settings_.SoundsEnabled = optSound_->isChecked();
+    if (listening_)
+        *listening_ = optListen_->isChecked();
+}
+
+void OptionsDialog::offerListening(bool* listening)
+{
+    listening_ = listening;
+    optListen_->setChecked(listening && *listening);
+    optListen_->setVisible(listening != nullptr);
 }
 
 void OptionsDialog::done(int r)
@@ -213,9 +225,11 @@ void OptionsDialog::showEvent(QShowEvent* event)
 }
 
 int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
-                      QWidget* parent, ColorChooser chooser)
+                      QWidget* parent, ColorChooser chooser, bool* listening)
 {
     OptionsDialog dialog(settings, recolourPenButtons, parent, std::move(chooser));
+    if (listening)
+        dialog.offerListening(listening);
     dialog.exec();
     return dialog.dialogResult();
 }

@@ -32,6 +32,10 @@ public:
     OptionsDialog(Settings& settings, std::function<void()> recolourPenButtons,
                   QWidget* parent = nullptr, ColorChooser chooser = {});
 
+    // The plotter line's switch, shown only when offered: starts as *listening, and OK
+    // writes the choice back there.
+    void offerListening(bool* listening);
+
     // 0 while open, 1 after OK, -1 after Cancel, Esc or the close box.
     int dialogResult() const { return dialogResult_; }
 
@@ -61,6 +65,8 @@ private:
     QCheckBox* optJump_ = nullptr;
     QCheckBox* optFast_ = nullptr;
     QCheckBox* optSound_ = nullptr;
+    QCheckBox* optListen_ = nullptr;
+    bool* listening_ = nullptr;
     QLabel* lpsCol_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
@@ -69,8 +75,10 @@ private:
 };
 
 // Opens frmOptions modally over `parent` and waits for its answer: 1 for OK, -1 otherwise.
-// On OK the settings hold the new values and recolourPenButtons has been called.
+// On OK the settings hold the new values and recolourPenButtons has been called. With
+// `listening` the dialog offers the plotter line's switch too (see offerListening()).
 int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
-                      QWidget* parent = nullptr, ColorChooser chooser = {});
+                      QWidget* parent = nullptr, ColorChooser chooser = {},
+                      bool* listening = nullptr);
 
 } // namespace ductora

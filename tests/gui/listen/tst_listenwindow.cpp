@@ -5,6 +5,7 @@
 #include "../console/ConsoleRig.h"
 #include "listen/ListenController.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -94,6 +95,7 @@ private slots:
     void deviceControlAnsweredDuringAMove();
     void stopEndsTheJobAsAbortGraphics();
     void leavingWithASenderConnected();
+    void listeningFromPrefsAndKey();
 };
 
 void ListenWindowTest::realSendersPlotIntoTheWindow_data()
@@ -261,6 +263,46 @@ void ListenWindowTest::leavingWithASenderConnected()
     QVERIFY2(asked.isEmpty(), qPrintable(asked.join(',')));
     QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
     QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+}
+
+void ListenWindowTest::listeningFromPrefsAndKey()
+{
+    const TempFolder runtime;
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString link = runtime.file("ductora/plotter"); // the default link
+    {
+        ConsoleRig rig(ConsoleRig::quietSettings());
+        rig.settle();
+        const auto prefs = [&](bool check) {
+            onNextModal([check](QWidget* dialog) {
+                auto* box = dialog->findChild<QCheckBox*>("optListen");
+                QVERIFY(box && box->isVisible());
+                box->setChecked(check);
+                QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            });
+            rig.click("btnOption");
+        };
+        prefs(true);
+        QVERIFY(rig.window.listener().listening());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QTRY_COMPARE(rig.get<QLabel>("lline")->text(), QStringLiteral("wait 0% 0"));
+        QVERIFY(rig.get<QLabel>("lline")->toolTip().contains(link));
+        prefs(false);
+        QVERIFY(!rig.window.listener().listening());
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QTRY_VERIFY(rig.get<QLabel>("lline")->isHidden());
+
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        QTest::keyClick(&rig.window, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(rig.window.listener().listening());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QTest::keyClick(&rig.window, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(!rig.window.listener().listening());
+        QVERIFY(rig.questions.errors.isEmpty());
+    }
+    qputenv("XDG_RUNTIME_DIR", before);
 }
 
 QTEST_MAIN(ListenWindowTest)
