@@ -83,6 +83,16 @@ void PlotterRun::commands(std::vector<PlotCommand>& made, HpglPoint pen, bool)
     made.clear();
 }
 
+bool PlotterRun::answerOnceCaughtUp()
+{
+    stream_.flush(true);
+    if (aborted_)
+        return false;
+    const std::unique_lock lock = lockDevice();
+    device_.answer({pen_.x, pen_.y});
+    return true;
+}
+
 std::int64_t PlotterRun::read(char* data, std::int64_t max)
 {
     for (;;) {
@@ -102,22 +112,12 @@ std::int64_t PlotterRun::read(char* data, std::int64_t max)
         case PlotterDevice::Taken::Bytes:
             return t.n;
         case PlotterDevice::Taken::Query:
-            stream_.flush(true);
-            if (aborted_)
+            if (!answerOnceCaughtUp())
                 return 0;
-            {
-                const std::unique_lock lock = lockDevice();
-                device_.answer({pen_.x, pen_.y});
-            }
             break;
         case PlotterDevice::Taken::Page:
-            stream_.flush(true);
-            if (aborted_)
+            if (!answerOnceCaughtUp())
                 return 0;
-            {
-                const std::unique_lock lock = lockDevice();
-                device_.answer({pen_.x, pen_.y});
-            }
             if (hosting_.ejectSheet) {
                 if (inked_) {
                     ++sheets_;

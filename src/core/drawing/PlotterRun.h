@@ -54,6 +54,9 @@ private:
     void machineTo(HpglPoint p);
     void newSheet();
     bool goOn();
+    // Plots all before the instruction take() stopped at, then answers it; false when the
+    // job was ended meanwhile.
+    bool answerOnceCaughtUp();
     std::unique_lock<std::mutex> lockDevice() const;
     void endSheet();
 

@@ -263,53 +263,52 @@ ListenController::Status ListenController::status() const
     return s;
 }
 
-QString ListenController::shortText(const Status& s)
+namespace {
+
+// The panel's word for a state, and the tooltip's words.
+struct StateWords {
+    const char* panel;
+    const char* tooltip;
+};
+
+StateWords wordsFor(ListenController::Status::State state)
 {
-    const char* word = "";
-    switch (s.state) {
-    case Status::State::Off:
-        return QString();
-    case Status::State::Waiting:
-        word = "wait";
-        break;
-    case Status::State::Receiving:
-        word = "recv";
-        break;
-    case Status::State::Held:
-        word = "XOFF";
-        break;
-    case Status::State::Gone:
-        word = "gone";
+    using State = ListenController::Status::State;
+    switch (state) {
+    case State::Waiting:
+        return {"wait", "waiting for a sender"};
+    case State::Receiving:
+        return {"recv", "receiving"};
+    case State::Held:
+        return {"XOFF", "XOFF sent: the sender is held"};
+    case State::Gone:
+        return {"gone", "the sender has gone"};
+    case State::Off:
         break;
     }
+    return {"", ""};
+}
+
+} // namespace
+
+QString ListenController::shortText(const Status& s)
+{
+    if (s.state == Status::State::Off)
+        return QString();
     const std::int64_t percent = s.size > 0 ? (s.used * 100 + s.size - 1) / s.size : 0;
-    return QStringLiteral("%1 %2% %3").arg(QLatin1String(word)).arg(percent).arg(s.bytes);
+    return QStringLiteral("%1 %2% %3")
+        .arg(QLatin1String(wordsFor(s.state).panel))
+        .arg(percent)
+        .arg(s.bytes);
 }
 
 QString ListenController::longText(const Status& s) const
 {
     if (s.state == Status::State::Off)
         return QString();
-    const char* state = "";
-    switch (s.state) {
-    case Status::State::Off:
-        break;
-    case Status::State::Waiting:
-        state = "waiting for a sender";
-        break;
-    case Status::State::Receiving:
-        state = "receiving";
-        break;
-    case Status::State::Held:
-        state = "XOFF sent: the sender is held";
-        break;
-    case Status::State::Gone:
-        state = "the sender has gone";
-        break;
-    }
     return QStringLiteral("Plotter line %1: %2\nbuffer %3 of %4 bytes\n%5 bytes and %6 commands "
                           "received, %7 XOFFs sent, %8 jobs")
-        .arg(QDir::toNativeSeparators(where_), QLatin1String(state))
+        .arg(QDir::toNativeSeparators(where_), QLatin1String(wordsFor(s.state).tooltip))
         .arg(s.used)
         .arg(s.size)
         .arg(s.bytes)
