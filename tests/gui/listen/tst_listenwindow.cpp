@@ -110,6 +110,17 @@ void ListenWindowTest::realSendersPlotIntoTheWindow_data()
     QTest::newRow("plotutils graph")
         << "graph"
         << "printf '0 0\\n1 1\\n2 0\\n3 2\\n' | graph -T hpgl -L 'from graph' > '%1'" << true;
+    // Inkscape's Plot extension through XON/XOFF at 9600 baud, as its dialog sends.
+    QTest::newRow("Inkscape Plot extension")
+        << "inkscape"
+        << "d=$(mktemp -d) && printf '%s' '<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "width=\"80mm\" height=\"50mm\" viewBox=\"0 0 80 50\"><path d=\"M 5 5 h 40 v 30 "
+           "h -40 z\" fill=\"none\" stroke=\"black\"/><path d=\"M 60 17 a 10 10 0 1 0 10 10 "
+           "a 10 10 0 0 0 -10 -10 z\" fill=\"none\" stroke=\"black\"/></svg>' > $d/a.svg && "
+           "cd /usr/share/inkscape/extensions && /usr/bin/python3 plotter.py "
+           "--serialPort='%1' --serialFlowControl=xonxoff --serialBaudRate=9600 $d/a.svg "
+           ">/dev/null; s=$?; rm -rf $d; exit $s"
+        << false;
 }
 
 void ListenWindowTest::realSendersPlotIntoTheWindow()
@@ -119,6 +130,10 @@ void ListenWindowTest::realSendersPlotIntoTheWindow()
     QFETCH(bool, ejects);
     if (QStandardPaths::findExecutable(tool).isEmpty())
         QSKIP("the sender is not installed");
+    if (tool == QLatin1String("inkscape") &&
+        (!QFileInfo::exists("/usr/share/inkscape/extensions/plotter.py") ||
+         QProcess::execute("/usr/bin/python3", {"-c", "import serial, lxml, numpy"}) != 0))
+        QSKIP("Inkscape's Plot extension or its Python modules are missing");
 
     ConsoleRig rig(ConsoleRig::quietSettings());
     rig.settle();
@@ -129,7 +144,7 @@ void ListenWindowTest::realSendersPlotIntoTheWindow()
 
     QProcess sender;
     sender.start(QStringLiteral("sh"), {"-c", script.arg(link)});
-    QVERIFY(waitFor([&] { return sender.state() == QProcess::NotRunning; }));
+    QVERIFY(waitFor([&] { return sender.state() == QProcess::NotRunning; }, 60'000));
     QCOMPARE(sender.exitCode(), 0);
     ListenController& listener = rig.window.listener();
     QVERIFY(waitFor([&] { return listener.jobsDone() >= 1 && !listener.jobActive(); }));
