@@ -94,6 +94,7 @@ private slots:
     void realSendersPlotIntoTheWindow();
     void deviceControlAnsweredDuringAMove();
     void stopEndsTheJobAsAbortGraphics();
+    void saveAndEjectBetweenJobs();
     void leavingWithASenderConnected();
     void listeningFromPrefsAndKey();
 };
@@ -251,6 +252,45 @@ void ListenWindowTest::stopEndsTheJobAsAbortGraphics()
     const QString both = rig.folder.write("both.plt", first + second);
     QCOMPARE(rig.window.machine().sheet().image().convertToFormat(QImage::Format_RGB32),
              rendered(both, rig.folder.file("both.png")));
+}
+
+void ListenWindowTest::saveAndEjectBetweenJobs()
+{
+    ConsoleRig rig(ConsoleRig::quietSettings());
+    rig.settle();
+    const QString link = rig.folder.file("plotter");
+    QVERIFY(rig.window.listen(link));
+    ListenController& listener = rig.window.listener();
+    const auto job = [&](const QByteArray& bytes, std::int64_t done) {
+        {
+            const RawSender sender(link);
+            QVERIFY(sender.send(bytes));
+        }
+        QVERIFY(waitFor([&] { return listener.jobsDone() == done && !listener.jobActive(); }));
+        rig.settle();
+    };
+    const QByteArray first = "IN;SP1;PA500,500;PD;PA9000,500,9000,6000;PU;";
+    job(first, 1);
+    const QImage sheet = rig.window.machine().sheet().image().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(sheet, rendered(rig.folder.write("first.plt", first), rig.folder.file("first.png")));
+
+    rig.questions.bitmapName = rig.folder.file("first.bmp");
+    rig.click("btnSave");
+    QCOMPARE(QImage(rig.folder.file("first.bmp")).convertToFormat(QImage::Format_RGB32), sheet);
+    rig.click("btnEject");
+    QVERIFY(rig.questions.asked.count("confirm") == 0); // saved: nothing is lost
+    const QImage blank = [&] {
+        QImage b = sheet;
+        b.fill(sheet.pixel(0, 0));
+        return b;
+    }();
+    QCOMPARE(rig.window.machine().sheet().image().convertToFormat(QImage::Format_RGB32), blank);
+
+    // Still listening: the next job goes on the fresh sheet.
+    const QByteArray second = "IN;SP2;PA500,6000;PD;PA9000,6000;PU;";
+    job(second, 2);
+    QCOMPARE(rig.window.machine().sheet().image().convertToFormat(QImage::Format_RGB32),
+             rendered(rig.folder.write("second.plt", second), rig.folder.file("second.png")));
 }
 
 void ListenWindowTest::leavingWithASenderConnected()
