@@ -60,6 +60,7 @@ bool ListenController::start(const QString& line, QString* error, const QString&
     }
     quit_ = false;
     dropping_ = false;
+    plotTo_.clear();
     // The line is opened, read and written on its own thread only (a TCP server's socket
     // belongs to the thread that made it).
     std::promise<QString> opened;
@@ -127,6 +128,10 @@ void ListenController::ioLoop(LineName name, QString recordPath, std::promise<QS
         return;
     }
     where_ = line->description();
+    if (name.kind == LineName::Kind::Pty)
+        plotTo_ =
+            QStringLiteral("\nplot to it, e.g. from gnuplot: set terminal hpgl; set output '%1'")
+                .arg(QDir::toNativeSeparators(name.path));
     opened->set_value(QString());
 
     while (!quit_.load()) {
@@ -307,14 +312,15 @@ QString ListenController::longText(const Status& s) const
     if (s.state == Status::State::Off)
         return QString();
     return QStringLiteral("Plotter line %1: %2\nbuffer %3 of %4 bytes\n%5 bytes and %6 commands "
-                          "received, %7 XOFFs sent, %8 jobs")
+                          "received, %7 XOFFs sent, %8 jobs%9")
         .arg(QDir::toNativeSeparators(where_), QLatin1String(wordsFor(s.state).tooltip))
         .arg(s.used)
         .arg(s.size)
         .arg(s.bytes)
         .arg(s.commands)
         .arg(s.xoffs)
-        .arg(s.jobs);
+        .arg(s.jobs)
+        .arg(plotTo_);
 }
 
 void ListenController::showIn(QLabel* label)

@@ -80,6 +80,7 @@ private:
     std::function<void()> ejectSheet_;
     PlotterPage page_ = PlotterPage::a4();
     QString where_;
+    QString plotTo_; // how to plot to a pseudo-terminal's link, for the tooltip
 
     std::thread io_;
     std::atomic<std::thread::id> ioId_{};

@@ -342,7 +342,8 @@ void ListenWindowTest::listeningFromPrefsAndKey()
         QVERIFY(rig.window.listener().listening());
         QVERIFY(QFileInfo(link).isSymLink());
         QTRY_COMPARE(rig.get<QLabel>("lline")->text(), QStringLiteral("wait 0% 0"));
-        QVERIFY(rig.get<QLabel>("lline")->toolTip().contains(link));
+        // Where to plot to, and how.
+        QVERIFY(rig.get<QLabel>("lline")->toolTip().contains("set output '" + link + "'"));
         prefs(false);
         QVERIFY(!rig.window.listener().listening());
         QVERIFY(!QFileInfo(link).isSymLink());
