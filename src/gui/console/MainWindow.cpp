@@ -443,10 +443,10 @@ void MainWindow::turnOff()
     close();
 }
 
-bool MainWindow::listen(const QString& line, const QString& recordPath)
+bool MainWindow::listen(const LineRequest& request)
 {
     QString error;
-    if (shuttingDown_ || listen_->start(line, &error, recordPath))
+    if (shuttingDown_ || listen_->start(request, &error))
         return !shuttingDown_;
     questions_->reportError(QStringLiteral("Plotter line"), error);
     return false;

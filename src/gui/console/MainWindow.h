@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "console/ConsoleHost.h"
 #include "drawing/OperatorQuestions.h"
+#include "listen/ListenController.h"
 #include "machine/Machine.h"
 #include "machine/MachineClock.h"
 #include "machine/MachineRunner.h"
@@ -29,7 +30,6 @@ namespace ductora {
 class ClickablePicture;
 class EntryBox;
 class JogPad;
-class ListenController;
 class SheetHandler;
 class SheetView;
 class WindowQuestions;
@@ -84,9 +84,9 @@ public:
     // The preview dialog on the drawing about to be plotted: 1 for "Draw It !", -1 for Cancel.
     int previewLoadedDrawing();
 
-    // The plotter line: listens on `line` (empty: the default link), keeping every byte in
-    // `recordPath` when given; a line that cannot be opened is told to the operator.
-    bool listen(const QString& line = QString(), const QString& recordPath = QString());
+    // The plotter line: listens as asked; a line that cannot be opened is told to the
+    // operator.
+    bool listen(const LineRequest& request = LineRequest());
     // Ctrl+L: listens on the default line, or stops listening.
     void toggleListening();
     ListenController& listener() { return *listen_; }

@@ -35,7 +35,7 @@ ListenController::~ListenController()
     stop();
 }
 
-bool ListenController::start(const QString& line, QString* error, const QString& recordPath)
+bool ListenController::start(const LineRequest& request, QString* error)
 {
     if (listening()) {
         *error = QStringLiteral("Already listening on %1.").arg(where_);
@@ -47,9 +47,16 @@ bool ListenController::start(const QString& line, QString* error, const QString&
                                 "it has finished.");
         return false;
     }
-    const std::optional<LineName> name = LineName::parse(line, error);
+    const std::optional<LineName> name = LineName::parse(request.line, error);
     if (!name)
         return false;
+    LineSettings settings;
+    if (!request.lineSettings.isEmpty()) {
+        const std::optional<LineSettings> s = LineSettings::parse(request.lineSettings, error);
+        if (!s)
+            return false;
+        settings = *s;
+    }
     {
         const std::lock_guard lock(deviceMutex_);
         device_ = std::make_unique<PlotterDevice>(page_);
@@ -65,7 +72,9 @@ bool ListenController::start(const QString& line, QString* error, const QString&
     // belongs to the thread that made it).
     std::promise<QString> opened;
     std::future<QString> result = opened.get_future();
-    io_ = std::thread([this, n = *name, recordPath, &opened] { ioLoop(n, recordPath, &opened); });
+    io_ = std::thread([this, n = *name, settings, record = request.recordPath, &opened] {
+        ioLoop(n, settings, record, &opened);
+    });
     *error = result.get();
     if (!error->isEmpty()) {
         io_.join();
@@ -85,11 +94,11 @@ void ListenController::stop()
     showStatus();
 }
 
-void ListenController::ioLoop(LineName name, QString recordPath, std::promise<QString>* opened)
+void ListenController::ioLoop(LineName name, LineSettings settings, QString recordPath,
+                              std::promise<QString>* opened)
 {
     ioId_ = std::this_thread::get_id();
     QString error;
-    const LineSettings settings;
     std::unique_ptr<Line> line = openLine(name, settings, &error);
     if (!line) {
         opened->set_value(error);

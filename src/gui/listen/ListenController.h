@@ -26,6 +26,13 @@ namespace ductora {
 class Machine;
 class MachineRunner;
 
+// What to listen on, as the command line and the keys give it.
+struct LineRequest {
+    QString line;         // empty: the default link
+    QString recordPath;   // every byte received is kept here when given
+    QString lineSettings; // a serial device's "9600,8,N,1,xonxoff"; empty: 9600,8,N,1, none
+};
+
 // The window as the plotter on a line. A thread of its own owns the line: it reads it, feeds
 // the plotter's buffer and answers device control (ESC.B, ESC.O...) at once, while the
 // machine plots. The bytes that arrive while the machine is free start a job on the machine
@@ -40,9 +47,8 @@ public:
                      QObject* parent = nullptr);
     ~ListenController() override;
 
-    // Opens the line (empty: the default link) and listens; false with a plain message.
-    // Every byte received is kept in recordPath when it is given.
-    bool start(const QString& line, QString* error, const QString& recordPath = QString());
+    // Opens the line and listens; false with a plain message.
+    bool start(const LineRequest& request, QString* error);
     // Closes the line (a link is removed); a job under way plots what it has and ends.
     void stop();
     bool listening() const { return io_.joinable(); }
@@ -70,7 +76,8 @@ public:
     std::int64_t jobsDone() const { return jobsDone_.load(); }
 
 private:
-    void ioLoop(LineName name, QString recordPath, std::promise<QString>* opened);
+    void ioLoop(LineName name, LineSettings settings, QString recordPath,
+                std::promise<QString>* opened);
     void startJob();
     void job();
     void showStatus();

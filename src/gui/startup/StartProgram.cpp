@@ -15,7 +15,7 @@
 namespace ductora {
 
 int StartProgram(QApplication& app, const QString& programFolder, const QString& drawingToOpen,
-                 const std::optional<QString>& listenLine, const QString& recordPath)
+                 const std::optional<LineRequest>& listen)
 {
     // Fusion paints button faces in their palette colours, as the console's buttons need.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -42,9 +42,9 @@ int StartProgram(QApplication& app, const QString& programFolder, const QString&
         QMetaObject::invokeMethod(
             &window, [&window, drawingToOpen] { window.openDrawing(drawingToOpen); },
             Qt::QueuedConnection);
-    if (listenLine)
+    if (listen)
         QMetaObject::invokeMethod(
-            &window, [&window, line = *listenLine, recordPath] { window.listen(line, recordPath); },
+            &window, [&window, request = *listen] { window.listen(request); },
             Qt::QueuedConnection);
     return app.exec();
 }

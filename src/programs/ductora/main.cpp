@@ -24,8 +24,11 @@ void describeOptions(QCommandLineParser& parser)
     parser.addOption({QStringLiteral("listen"),
                       QStringLiteral("Be the plotter on LINE after the splash: tcp:PORT, a serial "
                                      "device, or where to make a pseudo-terminal's link "
-                                     "(\"\" for the default one)."),
+                                     "(alone, or \"\", for the default one)."),
                       QStringLiteral("LINE")});
+    parser.addOption({QStringLiteral("line-settings"),
+                      QStringLiteral("A serial device's settings, e.g. 9600,8,N,1,xonxoff."),
+                      QStringLiteral("SETTINGS")});
     parser.addOption({QStringLiteral("record"),
                       QStringLiteral("Keep every byte received on the line in FILE."),
                       QStringLiteral("FILE")});
@@ -67,11 +70,12 @@ int main(int argc, char* argv[])
             args[i] = QStringLiteral("--listen=");
     parser.process(args);
     const QStringList files = parser.positionalArguments();
-    std::optional<QString> line;
+    std::optional<ductora::LineRequest> line;
     if (parser.isSet(QStringLiteral("listen")))
-        line = parser.value(QStringLiteral("listen"));
-    return ductora::StartProgram(app, QCoreApplication::applicationDirPath(),
-                                 files.isEmpty() ? QString()
-                                                 : QFileInfo(files.constFirst()).absoluteFilePath(),
-                                 line, parser.value(QStringLiteral("record")));
+        line = ductora::LineRequest{parser.value(QStringLiteral("listen")),
+                                    parser.value(QStringLiteral("record")),
+                                    parser.value(QStringLiteral("line-settings"))};
+    return ductora::StartProgram(
+        app, QCoreApplication::applicationDirPath(),
+        files.isEmpty() ? QString() : QFileInfo(files.constFirst()).absoluteFilePath(), line);
 }

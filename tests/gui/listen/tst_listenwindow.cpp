@@ -97,6 +97,8 @@ private slots:
     void saveAndEjectBetweenJobs();
     void leavingWithASenderConnected();
     void listeningFromPrefsAndKey();
+    void badLinesAreTold_data();
+    void badLinesAreTold();
 };
 
 void ListenWindowTest::realSendersPlotIntoTheWindow_data()
@@ -140,7 +142,7 @@ void ListenWindowTest::realSendersPlotIntoTheWindow()
     rig.settle();
     const QString link = rig.folder.file("plotter");
     const QString record = rig.folder.file("received.plt");
-    QVERIFY(rig.window.listen(link, record));
+    QVERIFY(rig.window.listen({link, record, {}}));
     QVERIFY(QFileInfo(link).isSymLink());
 
     QProcess sender;
@@ -186,7 +188,7 @@ void ListenWindowTest::deviceControlAnsweredDuringAMove()
     ConsoleRig rig(ConsoleRig::quietSettings());
     rig.settle();
     const QString link = rig.folder.file("plotter");
-    QVERIFY(rig.window.listen(link));
+    QVERIFY(rig.window.listen({link, {}, {}}));
     const RawSender sender(link);
     QVERIFY(sender.fd >= 0);
 
@@ -221,7 +223,7 @@ void ListenWindowTest::stopEndsTheJobAsAbortGraphics()
     ConsoleRig rig(ConsoleRig::quietSettings());
     rig.settle();
     const QString link = rig.folder.file("plotter");
-    QVERIFY(rig.window.listen(link));
+    QVERIFY(rig.window.listen({link, {}, {}}));
     ListenController& listener = rig.window.listener();
     const QByteArray first = "IN;SP1;PA0,0;PD;PA10000,7000;";
     const QByteArray second = "IN;SP2;PA0,0;PD;PA0,7000;";
@@ -259,7 +261,7 @@ void ListenWindowTest::saveAndEjectBetweenJobs()
     ConsoleRig rig(ConsoleRig::quietSettings());
     rig.settle();
     const QString link = rig.folder.file("plotter");
-    QVERIFY(rig.window.listen(link));
+    QVERIFY(rig.window.listen({link, {}, {}}));
     ListenController& listener = rig.window.listener();
     const auto job = [&](const QByteArray& bytes, std::int64_t done) {
         {
@@ -299,7 +301,7 @@ void ListenWindowTest::leavingWithASenderConnected()
     const QString link = outside.file("plotter");
     auto rig = std::make_unique<ConsoleRig>(ConsoleRig::quietSettings());
     rig->settle();
-    QVERIFY(rig->window.listen(link));
+    QVERIFY(rig->window.listen({link, {}, {}}));
     rig->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig->window));
     const RawSender sender(link);
@@ -359,6 +361,43 @@ void ListenWindowTest::listeningFromPrefsAndKey()
         QVERIFY(rig.questions.errors.isEmpty());
     }
     qputenv("XDG_RUNTIME_DIR", before);
+}
+
+void ListenWindowTest::badLinesAreTold_data()
+{
+    QTest::addColumn<QString>("line"); // %1 is the console's folder
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("told"); // a part of the message
+    QTest::newRow("a file where the link goes") << "%1/taken.txt"
+                                                << ""
+                                                << "taken.txt";
+    QTest::newRow("a TCP port out of range") << "tcp:70000"
+                                             << ""
+                                             << "70000";
+    QTest::newRow("serial settings that make no sense") << "%1/plotter"
+                                                        << "9600,9,Q"
+                                                        << "9";
+    QTest::newRow("a record file that cannot be written") << "%1/plotter"
+                                                          << ""
+                                                          << "record";
+}
+
+void ListenWindowTest::badLinesAreTold()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, settings);
+    QFETCH(QString, told);
+    ConsoleRig rig(ConsoleRig::quietSettings());
+    rig.settle();
+    rig.folder.write("taken.txt", "kept");
+    const QString record =
+        told == QLatin1String("record") ? rig.folder.file("no/such/folder/r.plt") : QString();
+    QVERIFY(!rig.window.listen({line.arg(rig.folder.path()), record, settings}));
+    QCOMPARE(rig.questions.errors.size(), 1);
+    QVERIFY2(rig.questions.errors.first().contains(told), qPrintable(rig.questions.errors.first()));
+    QVERIFY(!rig.window.listener().listening());
+    QCOMPARE(rig.folder.read("taken.txt"), QByteArray("kept"));
+    QVERIFY(!QFileInfo(rig.folder.file("plotter")).isSymLink()); // no link is left behind
 }
 
 QTEST_MAIN(ListenWindowTest)
