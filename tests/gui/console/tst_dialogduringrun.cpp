@@ -57,7 +57,7 @@ void DialogDuringRunTest::preferencesHeldOpen()
             QElapsedTimer held;
             held.start();
             const QString before = c.text("lcmd");
-            QTimer::singleShot(5000, dialog, [&, dialog, held, before] {
+            QTimer::singleShot(5000, Qt::PreciseTimer, dialog, [&, dialog, held, before] {
                 heldMs = held.elapsed();
                 progressWhenOk = c.text("lcmd");
                 // The run went on under the dialog.
@@ -68,7 +68,7 @@ void DialogDuringRunTest::preferencesHeldOpen()
         QTest::mouseClick(c.get("btnOption"), Qt::LeftButton);
     });
 
-    QVERIFY(heldMs >= 5000);
+    QVERIFY2(heldMs >= 5000, qPrintable(QString::number(heldMs)));
     QCOMPARE(c.text("lcmd"), commands); // the whole drawing, as without the dialog
     QVERIFY2(
         std::abs(withDialog - alone) <= 200,
