@@ -35,6 +35,22 @@ void PlotterRun::endSheet()
         sheetDone_(machine_.sheet().image());
 }
 
+std::unique_lock<std::mutex> PlotterRun::lockDevice() const
+{
+    return hosting_.deviceLock ? std::unique_lock<std::mutex>(*hosting_.deviceLock)
+                               : std::unique_lock<std::mutex>();
+}
+
+bool PlotterRun::goOn()
+{
+    if (aborted_ || !hosting_.goOn || hosting_.goOn())
+        return !aborted_;
+    aborted_ = true;
+    const std::unique_lock lock = lockDevice();
+    device_.abortGraphics();
+    return false;
+}
+
 void PlotterRun::run()
 {
     const MachineTimeline::Action paced(machine_.timeline());
@@ -42,9 +58,16 @@ void PlotterRun::run()
     s.SheetChanged = true;
     s.StepDelay = 1;
     s.Drawing = true;
-    newSheet();
+    if (hosting_.ejectSheet) {
+        const MachineState& m = machine_.state();
+        machine_.sheet().setCurrentPoint(QPointF(static_cast<float>(m.PenX + float(m.OriginX)),
+                                                 static_cast<float>(float(m.OriginY) - m.PenY)));
+        inkDown_ = m.PenIsDown;
+    } else {
+        newSheet();
+    }
     stream_.run();
-    if (inked_ || sheets_ == 0)
+    if (!hosting_.ejectSheet && (inked_ || sheets_ == 0))
         endSheet();
     s.Drawing = false;
 }
@@ -52,31 +75,58 @@ void PlotterRun::run()
 void PlotterRun::commands(std::vector<PlotCommand>& made, HpglPoint pen, bool)
 {
     pen_ = pen;
-    for (const PlotCommand& c : made)
+    for (const PlotCommand& c : made) {
+        if (!goOn())
+            break;
         plot(c);
+    }
     made.clear();
+}
+
+bool PlotterRun::answerOnceCaughtUp()
+{
+    stream_.flush(true);
+    if (aborted_)
+        return false;
+    const std::unique_lock lock = lockDevice();
+    device_.answer({pen_.x, pen_.y});
+    return true;
 }
 
 std::int64_t PlotterRun::read(char* data, std::int64_t max)
 {
     for (;;) {
-        // What the interpreter skipped is the plotter's HP-GL error.
-        if (stream_.report().Unrecognised > skipped_) {
-            skipped_ = stream_.report().Unrecognised;
-            device_.noteHpglError(1);
+        if (!goOn())
+            return 0;
+        PlotterDevice::Taken t;
+        {
+            const std::unique_lock lock = lockDevice();
+            // What the interpreter skipped is the plotter's HP-GL error.
+            if (stream_.report().Unrecognised > skipped_) {
+                skipped_ = stream_.report().Unrecognised;
+                device_.noteHpglError(1);
+            }
+            t = device_.take(data, max);
         }
-        const PlotterDevice::Taken t = device_.take(data, max);
         switch (t.kind) {
         case PlotterDevice::Taken::Bytes:
             return t.n;
         case PlotterDevice::Taken::Query:
-            stream_.flush(true);
-            device_.answer({pen_.x, pen_.y});
+            if (!answerOnceCaughtUp())
+                return 0;
             break;
         case PlotterDevice::Taken::Page:
-            stream_.flush(true);
-            device_.answer({pen_.x, pen_.y});
-            if (inked_) {
+            if (!answerOnceCaughtUp())
+                return 0;
+            if (hosting_.ejectSheet) {
+                if (inked_) {
+                    ++sheets_;
+                    hosting_.ejectSheet();
+                    inked_ = false;
+                    // The eject lifts the pen.
+                    inkDown_ = machine_.state().PenIsDown;
+                }
+            } else if (inked_) {
                 endSheet();
                 newSheet();
             }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 namespace ductora {
 
@@ -24,8 +25,22 @@ public:
     PlotterRun(Machine& machine, PlotterDevice& device, PlotterPage page,
                std::function<void()> waitForBytes, std::function<void(const QImage&)> sheetDone);
 
+    // In a window the machine runs beside a line thread and an operator.
+    struct Hosting {
+        std::mutex* deviceLock = nullptr; // held around every use of the device
+        // Asked after every command and every wait for bytes; false ends the job as ESC.K
+        // does (what waits in the buffer is dropped).
+        std::function<bool()> goOn;
+        // PG ejects the sheet here; with it the sheet is neither cleared at the start nor
+        // handed to sheetDone at the end: it stays in the machine between jobs.
+        std::function<void()> ejectSheet;
+    };
+    void host(Hosting hosting) { hosting_ = std::move(hosting); }
+
     // Plots until the device has ended and its buffer is empty.
     void run();
+    // The job was ended by goOn.
+    bool aborted() const { return aborted_; }
 
     std::int64_t sheets() const { return sheets_; }
     const LoadReport& report() const { return stream_.report(); }
@@ -38,6 +53,11 @@ private:
     void moveTo(HpglPoint p);
     void machineTo(HpglPoint p);
     void newSheet();
+    bool goOn();
+    // Plots all before the instruction take() stopped at, then answers it; false when the
+    // job was ended meanwhile.
+    bool answerOnceCaughtUp();
+    std::unique_lock<std::mutex> lockDevice() const;
     void endSheet();
 
     Machine& machine_;
@@ -45,6 +65,7 @@ private:
     PlotterPage page_;
     std::function<void()> waitForBytes_;
     std::function<void(const QImage&)> sheetDone_;
+    Hosting hosting_;
     HpglStream stream_;
     double scale_ = 1;
     HpglPoint at_;         // where the plotter put the pen, plotter units
@@ -54,6 +75,7 @@ private:
     bool inked_ = false;   // the sheet holds a drawing
     std::int64_t sheets_ = 0;
     std::int64_t skipped_ = 0;
+    bool aborted_ = false;
 };
 
 } // namespace ductora

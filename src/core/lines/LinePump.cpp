@@ -30,7 +30,7 @@ LinePump::LinePump(Line& line, PlotterDevice& device, const LineSettings& settin
 bool LinePump::record(const QString& path, QString* error)
 {
     record_.setFileName(path);
-    if (!record_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!record_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         *error = QStringLiteral("The record file %1 cannot be written: %2")
                      .arg(QDir::toNativeSeparators(path), record_.errorString());
         return false;
@@ -40,7 +40,11 @@ bool LinePump::record(const QString& path, QString* error)
 
 std::int64_t LinePump::pump(int timeoutMs)
 {
-    std::int64_t room = std::min<std::int64_t>(device_.freeSpace(), 4096);
+    std::int64_t room = 0;
+    {
+        const std::unique_lock lock = lockDevice();
+        room = std::min<std::int64_t>(device_.freeSpace(), 4096);
+    }
     if (paced_) {
         // The bytes the line could have carried since the start, less those it did.
         const double allowed = clock_.elapsed() / 1000.0 * settings_.bytesPerSecond() + 1;
@@ -61,6 +65,7 @@ std::int64_t LinePump::pump(int timeoutMs)
     if (n <= 0)
         return 0;
     seen_ = true;
+    const std::unique_lock lock = lockDevice();
     if (settings_.handshake == LineSettings::Handshake::None && line_.senderUsesXonXoff()) {
         settings_.handshake = LineSettings::Handshake::XonXoff;
         device_.setHandshake(PlotterDevice::Handshake::XonXoff);

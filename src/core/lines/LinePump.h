@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cstdint>
+#include <mutex>
 
 namespace ductora {
 
@@ -18,6 +19,10 @@ public:
     LinePump(Line& line, PlotterDevice& device, const LineSettings& settings, bool baudPaced);
     // Keeps every byte received in this file (replaced); false with a message when it cannot.
     bool record(const QString& path, QString* error);
+
+    // When another thread takes from the device too, the lock both sides hold around it; the
+    // line itself is read outside it.
+    void setDeviceLock(std::mutex* lock) { lock_ = lock; }
 
     // Waits at most timeoutMs for bytes and passes what came to the device; returns how many.
     std::int64_t pump(int timeoutMs);
@@ -31,6 +36,12 @@ private:
     PlotterDevice& device_;
     LineSettings settings_;
     bool paced_;
+    std::unique_lock<std::mutex> lockDevice() const
+    {
+        return lock_ ? std::unique_lock<std::mutex>(*lock_) : std::unique_lock<std::mutex>();
+    }
+
+    std::mutex* lock_ = nullptr;
     QFile record_;
     QElapsedTimer clock_;
     std::int64_t lastByteMs_ = 0;

@@ -350,15 +350,8 @@ void PlotterDevice::runDeviceControl()
     case 'J': // abort device control: an acknowledgement still owed is dropped
         enquiryPending_ = false;
         break;
-    case 'K': // abort graphics: what waits in the buffer is dropped
-        head_ = buffer_.size();
-        if (scan_ == Scan::Label)
-            injected_ += char(labelTerminator_);
-        if (scan_ != Scan::Top)
-            injected_ += ';';
-        scan_ = Scan::Top;
-        pending_ = false;
-        synced_ = false;
+    case 'K':
+        abortGraphics();
         break;
     case 'Y':
     case '(':
@@ -469,6 +462,19 @@ void PlotterDevice::commandEnded()
     }
     params_.clear();
     paramsTooLong_ = false;
+}
+
+void PlotterDevice::abortGraphics()
+{
+    head_ = buffer_.size();
+    if (scan_ == Scan::Label)
+        injected_ += char(labelTerminator_);
+    if (scan_ != Scan::Top)
+        injected_ += ';';
+    scan_ = Scan::Top;
+    pending_ = false;
+    synced_ = false;
+    checkFlow();
 }
 
 PlotterDevice::Taken PlotterDevice::take(char* out, std::int64_t max)

@@ -42,6 +42,15 @@ public:
     // No more bytes will come: what is left in the buffer is plotted to its end.
     void endOfData() { ended_ = true; }
     bool ended() const { return ended_; }
+    // A new job on the same plotter after endOfData(): bytes come again, and the graphics side
+    // that reads them starts afresh, so it is given the page's P1/P2 again.
+    void resumeData()
+    {
+        ended_ = false;
+        started_ = false;
+    }
+    // ESC.K: what waits in the buffer is dropped and the command under way is closed.
+    void abortGraphics();
 
     // --- Plotting side -----------------------------------------------------------------------
     struct Taken {
@@ -72,6 +81,8 @@ public:
     std::int64_t bytesReceived() const { return bytesReceived_; }
     std::int64_t commands() const { return commands_; }
     std::int64_t xoffsSent() const { return xoffsSent_; }
+    // The sender is held now (XOFF sent, or the hardware line dropped).
+    bool holdingSender() const { return flowHeld_; }
     std::int64_t queriesAnswered() const { return queriesAnswered_; }
     // The first answers, for the report (at most KeptAnswers).
     const std::vector<AnsweredQuery>& answers() const { return answers_; }

@@ -235,6 +235,7 @@ void MainWindow::buildDisplay()
     } labels[] = {
         {"Label3", "File:", {2, 4, 27, 13}, Yellow, nullptr},
         {"ltitle", "No title", {32, 4, 77, 19}, Cyan, &ltitle_},
+        {"lline", "", {2, 23, 113, 13}, Yellow, &lline_}, // the plotter line, while listening
         {"Label4", "Cmd-:", {0, 36, 27, 13}, Yellow, nullptr},
         {"lcmd", "0 - 0", {32, 36, 71, 19}, Cyan, &lcmd_},
         {"Label5", "Scale:", {0, 56, 27, 13}, Yellow, nullptr},
@@ -333,6 +334,9 @@ void MainWindow::buildShortcuts()
         {btnSave_, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {btnOption_, QKeySequence(Qt::CTRL | Qt::Key_Comma)},
     };
+    auto* listenKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    listenKey->setObjectName(QStringLiteral("listenKey"));
+    connect(listenKey, &QShortcut::activated, this, &MainWindow::toggleListening);
     for (const auto& k : keys) {
         auto* shortcut = new QShortcut(k.key, this);
         shortcut->setObjectName(k.button->objectName() + QStringLiteral("Key"));

@@ -10,6 +10,7 @@
 #include "drawing/SheetHandling.h"
 #include "export/DrawingExport.h"
 #include "help/HelpWindow.h"
+#include "listen/ListenController.h"
 #include "machine/Jog.h"
 #include "preferences/OptionsDialog.h"
 #include "preview/PreviewDialog.h"
@@ -78,6 +79,8 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     questions_ = windowQuestions_.get();
     sheet_ = std::make_unique<SheetHandler>(*machine_, *questions_);
     jog_ = std::make_unique<JogPad>(*machine_);
+    listen_ = std::make_unique<ListenController>(*runner_, *machine_,
+                                                 [this] { sheet_->slideOutAndBack(); });
 
     buildSheetAndFrame();
     buildPowerOff();
@@ -90,6 +93,7 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     connectOwnKeys();
     setAcceptDrops(true);
     connectJogPad();
+    listen_->showIn(lline_);
 
     frameTimer_ = new QTimer(this);
     frameTimer_->setInterval(FrameMs);
@@ -115,6 +119,7 @@ void MainWindow::endMachine()
 {
     host_->beginEnd();
     runner_->requestEnd();
+    listen_->stop();
     runner_->join();
 }
 
@@ -446,11 +451,14 @@ void MainWindow::editPreferences()
         return;
     // OK also keeps the preferences: closing the window by its close box afterwards
     // writes nothing, and they would be lost.
+    bool listening = listen_->listening();
     if (showOptionsDialog(
             settings_, [this] { colourPenButtons(); }, this, {}, &state_.Speed,
-            !audio_.findOutput()) != 1 ||
+            !audio_.findOutput(), &listening) != 1 ||
         shuttingDown_)
         return;
+    if (listening != listen_->listening())
+        toggleListening();
     // The switches reach the machine too, at its next look: a run going on is not paused.
     // The speed holds from the machine's next sleep on; the time left shown during a run
     // keeps the pace the run began with.
@@ -494,6 +502,23 @@ void MainWindow::turnOff()
     close();
 }
 
+bool MainWindow::listen(const LineRequest& request)
+{
+    QString error;
+    if (shuttingDown_ || listen_->start(request, &error))
+        return !shuttingDown_;
+    questions_->reportError(QStringLiteral("Plotter line"), error);
+    return false;
+}
+
+void MainWindow::toggleListening()
+{
+    if (listen_->listening())
+        listen_->stop();
+    else
+        listen();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The machine ends at its next look: sleeps end at once, loops stop, nothing is queued.
@@ -502,6 +527,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     frameTimer_->stop();
     host_->beginEnd();
     runner_->requestEnd();
+    listen_->stop(); // the link goes; nothing is asked
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == this || !w->isVisible())
             continue;

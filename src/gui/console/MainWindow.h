@@ -5,6 +5,7 @@
 #include "console/ConsoleHost.h"
 #include "drawing/OperatorQuestions.h"
 #include "drawing/SheetHandling.h"
+#include "listen/ListenController.h"
 #include "machine/Machine.h"
 #include "machine/MachineClock.h"
 #include "machine/MachineRunner.h"
@@ -84,6 +85,13 @@ public:
 
     // The preview dialog on the drawing about to be plotted: 1 for "Draw It !", -1 for Cancel.
     int previewLoadedDrawing();
+
+    // The plotter line: listens as asked; a line that cannot be opened is told to the
+    // operator.
+    bool listen(const LineRequest& request = LineRequest());
+    // Ctrl+L: listens on the default line, or stops listening.
+    void toggleListening();
+    ListenController& listener() { return *listen_; }
 
     // Shows at once all the machine has published, labels included (the frame timer shows
     // the sheet at most 60 and the labels at most 10 times a second).
@@ -200,6 +208,8 @@ private:
     OperatorQuestions* questions_ = nullptr; // the window's own, or a test's
     std::unique_ptr<SheetHandler> sheet_;
     std::unique_ptr<JogPad> jog_;
+    std::unique_ptr<ListenController> listen_;
+    QLabel* lline_ = nullptr;
 
     MachinePictures factoryPictures_; // the pictures as made, in the factory pen colours
     MachinePictures shownPictures_;   // in the pen colours of the moment

@@ -116,6 +116,13 @@ void OptionsDialog::buildSimulationPanel()
                            speed);
     cboSpeed_->setToolTip(QStringLiteral("Every wait of the machine is shortened by this much"));
 
+    // Below the panel, beside Cancel: the panel has no row left for it.
+    optListen_ = place<QCheckBox>(this, QStringLiteral("optListen"), 100, 183, 185, 19);
+    optListen_->setText(QStringLiteral("Plotter line (Ctrl+L)"));
+    optListen_->setToolTip(QStringLiteral("Listen on the plotter line: programs that send HP-GL "
+                                          "to a plotter plot here"));
+    optListen_->hide();
+
     auto* paper = swatch(frame, QStringLiteral("lpsCol"), 6, 110);
     paper->setToolTip(QStringLiteral("Drawing background color"));
     paper->setCursor(Qt::PointingHandCursor);
@@ -220,6 +227,15 @@ void OptionsDialog::commit()
     settings_.SoundsEnabled = optSound_->isChecked();
     if (speed_)
         *speed_ = cboSpeed_->currentData().toInt();
+    if (listening_)
+        *listening_ = optListen_->isChecked();
+}
+
+void OptionsDialog::offerListening(bool* listening)
+{
+    listening_ = listening;
+    optListen_->setChecked(listening && *listening);
+    optListen_->setVisible(listening != nullptr);
 }
 
 void OptionsDialog::done(int r)
@@ -247,11 +263,14 @@ void OptionsDialog::showAudioMissing(bool missing)
 }
 
 int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
-                      QWidget* parent, ColorChooser chooser, int* speed, bool audioMissing)
+                      QWidget* parent, ColorChooser chooser, int* speed, bool audioMissing,
+                      bool* listening)
 {
     OptionsDialog dialog(settings, recolourPenButtons, parent, std::move(chooser));
     dialog.setSpeed(speed);
     dialog.showAudioMissing(audioMissing);
+    if (listening)
+        dialog.offerListening(listening);
     dialog.exec();
     return dialog.dialogResult();
 }

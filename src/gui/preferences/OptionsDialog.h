@@ -33,6 +33,10 @@ public:
     OptionsDialog(Settings& settings, std::function<void()> recolourPenButtons,
                   QWidget* parent = nullptr, ColorChooser chooser = {});
 
+    // The plotter line's switch, shown only when offered: starts as *listening, and OK
+    // writes the choice back there.
+    void offerListening(bool* listening);
+
     // 0 while open, 1 after OK, -1 after Cancel, Esc or the close box.
     int dialogResult() const { return dialogResult_; }
 
@@ -71,6 +75,8 @@ private:
     QCheckBox* optSound_ = nullptr;
     QLabel* lblNoAudio_ = nullptr;
     QComboBox* cboSpeed_ = nullptr;
+    QCheckBox* optListen_ = nullptr;
+    bool* listening_ = nullptr;
     QLabel* lpsCol_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
@@ -80,9 +86,10 @@ private:
 
 // Opens frmOptions modally over `parent` and waits for its answer: 1 for OK, -1 otherwise.
 // On OK the settings (and *speed, when given) hold the new values and recolourPenButtons has
-// been called. audioMissing: the run has no audio output, said beside the sounds option.
+// been called. audioMissing: the run has no audio output, said beside the sounds option. With
+// `listening` the dialog offers the plotter line's switch too (see offerListening()).
 int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
                       QWidget* parent = nullptr, ColorChooser chooser = {}, int* speed = nullptr,
-                      bool audioMissing = false);
+                      bool audioMissing = false, bool* listening = nullptr);
 
 } // namespace ductora

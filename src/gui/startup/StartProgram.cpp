@@ -14,7 +14,8 @@
 
 namespace ductora {
 
-int StartProgram(QApplication& app, const QString& programFolder, const QString& drawingToOpen)
+int StartProgram(QApplication& app, const QString& programFolder, const QString& drawingToOpen,
+                 const std::optional<LineRequest>& listen)
 {
     // Fusion paints button faces in their palette colours, as the console's buttons need.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -42,6 +43,10 @@ int StartProgram(QApplication& app, const QString& programFolder, const QString&
     if (!drawingToOpen.isEmpty())
         QMetaObject::invokeMethod(
             &window, [&window, drawingToOpen] { window.openDrawing(drawingToOpen); },
+            Qt::QueuedConnection);
+    if (listen)
+        QMetaObject::invokeMethod(
+            &window, [&window, request = *listen] { window.listen(request); },
             Qt::QueuedConnection);
     return app.exec();
 }

@@ -19,7 +19,10 @@ void describeOptions(QCommandLineParser& parser)
 {
     ductora::help::describeParser(
         parser, Program::Ductora,
-        {ductora::help::option(Program::Ductora, QStringLiteral("help")),
+        {ductora::help::option(Program::Ductora, QStringLiteral("listen")),
+         ductora::help::option(Program::Ductora, QStringLiteral("line-settings")),
+         ductora::help::option(Program::Ductora, QStringLiteral("record")),
+         ductora::help::option(Program::Ductora, QStringLiteral("help")),
          ductora::help::option(Program::Ductora, QStringLiteral("version"))});
 }
 
@@ -66,11 +69,22 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QCommandLineParser parser;
     describeOptions(parser);
-    parser.process(app);
+    // A bare --listen (last, or before another option) means the default link.
+    QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i)
+        if (args[i] == QLatin1String("--listen") &&
+            (i + 1 == args.size() || args[i + 1].startsWith(QLatin1String("--"))))
+            args[i] = QStringLiteral("--listen=");
+    parser.process(args);
     if (const std::optional<int> status = answerHelp(parser))
         return *status;
     const QStringList files = parser.positionalArguments();
+    std::optional<ductora::LineRequest> line;
+    if (parser.isSet(QStringLiteral("listen")))
+        line = ductora::LineRequest{parser.value(QStringLiteral("listen")),
+                                    parser.value(QStringLiteral("record")),
+                                    parser.value(QStringLiteral("line-settings"))};
     return ductora::StartProgram(
         app, QCoreApplication::applicationDirPath(),
-        files.isEmpty() ? QString() : QFileInfo(files.constFirst()).absoluteFilePath());
+        files.isEmpty() ? QString() : QFileInfo(files.constFirst()).absoluteFilePath(), line);
 }

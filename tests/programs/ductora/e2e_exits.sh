@@ -1,7 +1,7 @@
 #!/bin/bash
 # The real program under a virtual X server with a window manager and a private sound server:
 # in each state of the machine (idle, a run, a pen exchange, a full-width move with Fast
-# Movement off, the eject slide) it is ended by its close box and by the power-off badge, and
+# Movement off, the eject slide, listening on a line with a sender connected) it is ended by its close box and by the power-off badge, and
 # must be gone within 0.3 s of the request.
 #   e2e_exits.sh <path of the built ductora>
 # With EXITS_REPORT_ONLY=1 the times are only printed (the benchmark compares two builds).
@@ -39,7 +39,9 @@ session() {
     if [ "$state" = "full-width move" ]; then
         printf '[GENERAL]\nEnable Fast Movement=False\n' >"$folder/Ductora.ini"
     fi
-    QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
+    local args=() link=$folder/plotter
+    [ "$state" = "sender connected" ] && args=(--listen "$link")
+    QT_QPA_PLATFORM=xcb "$program" "${args[@]}" >"$log" 2>&1 &
     pid=$!
     local splash
     splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1) ||
@@ -58,6 +60,14 @@ session() {
     eject)                                         # Test, Stop, Eject (Yes), into the slide
         click 945 441; sleep 0.5; click 945 417; sleep 2
         click 907 417; sleep 0.5; xdotool key Return; sleep 0.2 ;;
+    "sender connected")                            # a long job on the line, the sender stays
+        for _ in $(seq 1 100); do [ -L "$link" ] && break; sleep 0.05; done
+        [ -L "$link" ] || fail "no link at $link"
+        python3 -c "import os, sys, time, tty
+fd = os.open(sys.argv[1], os.O_RDWR | os.O_NOCTTY); tty.setraw(fd)
+os.write(fd, b'IN;SP1;PD;PA10000,7000,0,7000,10000,0,0,0;'); time.sleep(30)" "$link" &
+        sender=$!
+        sleep 1.5 ;;
     esac
     kill -0 "$pid" 2>/dev/null || fail "the program ended before it was asked to ($state)"
     local start end
@@ -75,13 +85,17 @@ session() {
     if [ -z "${EXITS_REPORT_ONLY:-}" ] && [ "$ms" -gt "$limit_ms" ]; then
         fail "$way during $state took $ms ms"
     fi
+    if [ "$state" = "sender connected" ]; then
+        kill "$sender" 2>/dev/null || true
+        [ -L "$link" ] && fail "the link outlived the program ($way)"
+    fi
     if [ "$way" = "logo" ]; then
         [ -f "$folder/Ductora.ini" ] || fail "Power OFF wrote no settings ($state)"
     fi
 }
 
 for way in "close box" logo; do
-    for state in idle run exchange "full-width move" eject; do
+    for state in idle run exchange "full-width move" eject "sender connected"; do
         session "$way" "$state"
     done
 done
