@@ -203,18 +203,17 @@ int runPlotter(const QStringList& args)
     PlotterRun run(machine, device, page, waitForBytes, [&](const QImage& sheet) {
         if (out.isEmpty() || !written || (onlyPage && run.sheets() != onlyPage))
             return;
-        written = writeSheetPicture(sheet, onlyPage ? out : sheetPath(out, run.sheets()),
-                                    *format, &error);
+        written = writeSheetPicture(sheet, onlyPage ? out : sheetPath(out, run.sheets()), *format,
+                                    &error);
     });
     const std::int64_t start = host.sleptMicros();
     run.run();
     if (!written)
         return fail(error);
     if (onlyPage > run.sheets())
-        return fail(QStringLiteral("--page %1: the file has %2 page(s)")
-                        .arg(onlyPage)
-                        .arg(run.sheets()),
-                    2);
+        return fail(
+            QStringLiteral("--page %1: the file has %2 page(s)").arg(onlyPage).arg(run.sheets()),
+            2);
     if (parser.isSet(info)) {
         const std::string text = report(device, run, (host.sleptMicros() - start) / 1000);
         std::fwrite(text.data(), 1, text.size(), stdout);

@@ -41,10 +41,10 @@ extern "C" Q_DECL_EXPORT void ductoraRunOnSheet_3(SheetRunRequest& request, Shee
         machine.drawing() = pages == 1 ? std::move(whole) : pageOf(whole, page);
         DrawIt(machine);
         const QImage& paper = machine.sheet().image();
-        result.ok = writeSheetPicture(
-            request.sprites ? composedFrame(paper, machine.shownFrame()) : paper,
-            request.page ? request.output : sheetPath(request.output, page), request.format,
-            &result.error);
+        result.ok =
+            writeSheetPicture(request.sprites ? composedFrame(paper, machine.shownFrame()) : paper,
+                              request.page ? request.output : sheetPath(request.output, page),
+                              request.format, &result.error);
     }
     result.steps = machine.motionSteps();
     result.exchanges = machine.exchanges();

@@ -96,8 +96,8 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     const QCommandLineOption page(QStringLiteral("page"), QString(), QStringLiteral("K"));
     const QStringList switches = {QStringLiteral("fast"), QStringLiteral("no-fast"),
                                   QStringLiteral("jump"), QStringLiteral("no-jump")};
-    QList<QCommandLineOption> all = {hpgl,   dialect,  sprites, noSprites, info,
-                                     commands, output, scale,   settings,  paced, page};
+    QList<QCommandLineOption> all = {hpgl,   dialect, sprites,  noSprites, info, commands,
+                                     output, scale,   settings, paced,     page};
     all += plotterOnlyOptions();
     for (const QString& name : switches)
         all += QCommandLineOption(name);
@@ -283,9 +283,9 @@ int main(int argc, char** argv)
 
     std::optional<SheetRunResult> report;
     if (!o.output.isEmpty()) {
-        SheetRunRequest run{settings, std::move(loaded),          o.paced, o.sprites, o.info,
-                            o.page,   o.output,
-                            *pictureFormatFor(o.output)};
+        SheetRunRequest run{
+            settings, std::move(loaded),          o.paced, o.sprites, o.info, o.page,
+            o.output, *pictureFormatFor(o.output)};
         report = runOnSheet(run);
         if (!report->ok)
             return failure(report->error);
@@ -311,8 +311,8 @@ int main(int argc, char** argv)
         // Only a drawing that feeds several sheets tells of its pages: one of a single page
         // reads as it always has.
         if (pages > 1)
-            out += ",\"pages\":" + std::to_string(pages) + ",\"pageCommands\":[" +
-                   pageCommands + ']';
+            out +=
+                ",\"pages\":" + std::to_string(pages) + ",\"pageCommands\":[" + pageCommands + ']';
         if (report) {
             out += ",\"steps\":" + std::to_string(report->steps) +
                    ",\"exchanges\":" + std::to_string(report->exchanges) +

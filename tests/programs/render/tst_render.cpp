@@ -741,8 +741,8 @@ void RenderTest::pageOutOfRange()
     QFETCH(QByteArray, message);
     TempFolder folder;
     const QString out = folder.file("out.png");
-    const Result r = render(args + QStringList{"--hpgl", "-o", out,
-                                               DUCTORA_HPGL_CORPUS "/gnuplot-pages.hpgl"});
+    const Result r =
+        render(args + QStringList{"--hpgl", "-o", out, DUCTORA_HPGL_CORPUS "/gnuplot-pages.hpgl"});
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(message), r.err.constData());
     // Nothing for the page that is not there.
