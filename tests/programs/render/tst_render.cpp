@@ -722,6 +722,13 @@ void RenderTest::everyPageOnASheetOfItsOwn()
         sum += c.toInt();
     }
     QCOMPARE(sum, o["commands"].toInt());
+    // The pages' runs together take the time the model gives the whole list: starting a page
+    // neither adds a pen exchange nor loses a move.
+    const Result run = render({"--hpgl", "--info", "-o", folder.file("timed.png"), file});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject timed = infoOf(run);
+    QVERIFY(timed["plotMs"].toInt() > 0);
+    QCOMPARE(timed["plotMs"].toInt(), timed["report"].toObject()["plotMs"].toInt());
 }
 
 void RenderTest::pageOutOfRange_data()
