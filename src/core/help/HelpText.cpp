@@ -50,6 +50,7 @@ const std::vector<OptionHelp>& options()
         {P::Render, s("baud-paced"), {}, s("With --listen: take bytes no faster than the line's baud rate (960 bytes a second at 9600 baud), as a real plotter's line does.")},
         {P::Render, s("idle"), s("S"), s("With --listen: the seconds without data, after the sender has closed the line, before the sheet is written.")},
         {P::Render, s("record"), s("FILE"), s("With --listen: keep every byte received in FILE, to be replayed with --hpgl.")},
+        {P::Render, s("page"), s("K"), s("Plot page K alone (of a file whose PG commands feed several sheets) and write it to OUT; without it every page is plotted on a sheet of its own, page 1 to OUT, page k to OUT-k.")},
         {P::Render, s("paper"), s("NAME"), s("Place the drawing on a plotter's page instead of fitting it to the sheet: A4 (the default when listening), A3 or letter, landscape; with --hpgl for a file, as a line would plot it.")},
         {P::Render, s("h,help"), {}, s("Print this help and exit.")},
         {P::Render, s("v,version"), {}, s("Print the version and exit.")},

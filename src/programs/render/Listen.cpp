@@ -38,17 +38,6 @@ int fail(const QString& message, int code = 1)
     return code;
 }
 
-// OUT.png for the first sheet, OUT-2.png, OUT-3.png... for those after it.
-QString sheetPath(const QString& out, std::int64_t sheet)
-{
-    if (sheet <= 1)
-        return out;
-    const qsizetype dot = out.lastIndexOf(QLatin1Char('.'));
-    const qsizetype slash = out.lastIndexOf(QLatin1Char('/'));
-    const QString n = QStringLiteral("-%1").arg(sheet);
-    return dot > slash ? out.left(dot) + n + out.mid(dot) : out + n;
-}
-
 std::string report(const PlotterDevice& device, const PlotterRun& run, std::int64_t plotMs)
 {
     std::string out = "{\"bytes\":" + std::to_string(device.bytesReceived()) +
@@ -98,8 +87,9 @@ int runPlotter(const QStringList& args)
     const QCommandLineOption record = declared("record");
     const QCommandLineOption paper = declared("paper");
     const QCommandLineOption hpgl = declared("hpgl");
-    parser.addOptions(
-        {listen, lineSettings, output, info, paced, baudPaced, idle, record, paper, hpgl});
+    const QCommandLineOption pageOption = declared("page");
+    parser.addOptions({listen, lineSettings, output, info, paced, baudPaced, idle, record, paper,
+                       hpgl, pageOption});
     if (!parser.parse(args))
         return fail(parser.errorText(), 2);
 
@@ -132,6 +122,15 @@ int runPlotter(const QStringList& args)
                         .arg(knownPictureExtensions(), out),
                     2);
     const bool listening = parser.isSet(listen);
+    std::int64_t onlyPage = 0; // 0: every sheet, each to its own file
+    if (parser.isSet(pageOption)) {
+        if (listening)
+            return fail(QStringLiteral("--page picks a page of a file, not of a line"), 2);
+        const std::optional<int> k = pageNumber(parser.value(pageOption));
+        if (!k)
+            return fail(QStringLiteral("--page takes a page number from 1"), 2);
+        onlyPage = *k;
+    }
     const QStringList files = parser.positionalArguments();
     if (listening && !files.isEmpty())
         return fail(QStringLiteral("--listen takes no plot file"), 2);
@@ -202,13 +201,19 @@ int runPlotter(const QStringList& args)
 
     bool written = true;
     PlotterRun run(machine, device, page, waitForBytes, [&](const QImage& sheet) {
-        if (!out.isEmpty() && written)
-            written = writeSheetPicture(sheet, sheetPath(out, run.sheets()), *format, &error);
+        if (out.isEmpty() || !written || (onlyPage && run.sheets() != onlyPage))
+            return;
+        written = writeSheetPicture(sheet, onlyPage ? out : sheetPath(out, run.sheets()), *format,
+                                    &error);
     });
     const std::int64_t start = host.sleptMicros();
     run.run();
     if (!written)
         return fail(error);
+    if (onlyPage > run.sheets())
+        return fail(
+            QStringLiteral("--page %1: the file has %2 page(s)").arg(onlyPage).arg(run.sheets()),
+            2);
     if (parser.isSet(info)) {
         const std::string text = report(device, run, (host.sleptMicros() - start) / 1000);
         std::fwrite(text.data(), 1, text.size(), stdout);

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace ductora {
@@ -23,6 +24,28 @@ inline std::optional<PictureFormat> pictureFormatFor(const QString& path)
 inline QString knownPictureExtensions()
 {
     return QStringLiteral(".png or .bmp");
+}
+
+// Where sheet `sheet` of a run of several is written: OUT.png for the first, OUT-2.png,
+// OUT-3.png... for those after it.
+inline QString sheetPath(const QString& out, std::int64_t sheet)
+{
+    if (sheet <= 1)
+        return out;
+    const qsizetype dot = out.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = out.lastIndexOf(QLatin1Char('/'));
+    const QString n = QStringLiteral("-%1").arg(sheet);
+    return dot > slash ? out.left(dot) + n + out.mid(dot) : out + n;
+}
+
+// A --page number: a plain whole number from 1.
+inline std::optional<int> pageNumber(const QString& text)
+{
+    bool ok = false;
+    const int k = text.toInt(&ok);
+    if (!ok || k < 1 || text.startsWith(QLatin1Char('+')))
+        return std::nullopt;
+    return k;
 }
 
 } // namespace ductora

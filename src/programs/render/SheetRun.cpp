@@ -3,6 +3,7 @@
 
 #include "RenderHost.h"
 #include "SheetPicture.h"
+#include "drawing/DrawingPages.h"
 #include "drawing/DrawingRun.h"
 #include "machine/SheetFrame.h"
 #include "settings/ProgramFolders.h"
@@ -14,9 +15,9 @@
 
 using namespace ductora;
 
-extern "C" Q_DECL_EXPORT void ductoraRunOnSheet_2(SheetRunRequest& request, SheetRunResult& result)
+extern "C" Q_DECL_EXPORT void ductoraRunOnSheet_3(SheetRunRequest& request, SheetRunResult& result)
 {
-    static_assert(std::is_same_v<decltype(ductoraRunOnSheet_2), SheetRunEntry>);
+    static_assert(std::is_same_v<decltype(ductoraRunOnSheet_3), SheetRunEntry>);
     // As the window is after start-up: geometry, reset, no pen; then the load.
     RenderHost host(request.paced);
     DrawingDocument drawing;
@@ -26,17 +27,26 @@ extern "C" Q_DECL_EXPORT void ductoraRunOnSheet_2(SheetRunRequest& request, Shee
                     ProgramFolders::forProgram(QCoreApplication::applicationDirPath()));
     machine.setupGeometry(WindowLayout);
     machine.ResetMachine();
-    machine.drawing() = std::move(request.drawing);
+    DrawingDocument whole = std::move(request.drawing);
     if (request.report)
-        result.plot = plotReport(machine.drawing().Commands, machine.drawing().DrawScale,
-                                 machine.drawing().Reading, machine.state(), request.settings);
+        result.plot = plotReport(whole.Commands, whole.DrawScale, whole.Reading, machine.state(),
+                                 request.settings);
+    const int pages = pageCount(whole);
+    const int first = request.page ? request.page : 1;
+    const int last = request.page ? request.page : pages;
     const std::int64_t start = host.sleptMicros();
-    DrawIt(machine);
+    result.ok = true;
+    for (int page = first; page <= last && result.ok; ++page) {
+        // Every page on a sheet of its own: the run clears the sheet as a fresh one comes in.
+        machine.drawing() = pages == 1 ? std::move(whole) : pageOf(whole, page);
+        DrawIt(machine);
+        const QImage& paper = machine.sheet().image();
+        result.ok =
+            writeSheetPicture(request.sprites ? composedFrame(paper, machine.shownFrame()) : paper,
+                              request.page ? request.output : sheetPath(request.output, page),
+                              request.format, &result.error);
+    }
     result.steps = machine.motionSteps();
     result.exchanges = machine.exchanges();
     result.plotMs = (host.sleptMicros() - start) / 1000;
-    const QImage& paper = machine.sheet().image();
-    result.ok =
-        writeSheetPicture(request.sprites ? composedFrame(paper, machine.shownFrame()) : paper,
-                          request.output, request.format, &result.error);
 }

@@ -26,6 +26,9 @@ struct SheetRunRequest {
     bool paced = false;
     bool sprites = false; // the carriage and the holder over the paper, as the window shows it
     bool report = false;  // the plot report too, from the machine's start state
+    // A drawing of several pages (PG) is plotted page by page, each on a fresh sheet: page 1
+    // to `output`, page k to its sheetPath. With `page` set, that page alone, to `output`.
+    int page = 0;
     QString output;
     PictureFormat format = PictureFormat::Bmp;
 };
@@ -41,7 +44,7 @@ struct SheetRunResult {
 
 // The module's one entry point. The name carries the layout of the two structures above: a
 // module from another build of the renderer is refused, not misread.
-#define DUCTORA_SHEET_RUN_ENTRY "ductoraRunOnSheet_2"
+#define DUCTORA_SHEET_RUN_ENTRY "ductoraRunOnSheet_3"
 using SheetRunEntry = void(SheetRunRequest& request, SheetRunResult& result);
 
 } // namespace ductora

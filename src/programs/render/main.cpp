@@ -11,6 +11,7 @@
 #include "ReportJson.h"
 #include "common/Rounding.h"
 #include "common/Settings.h"
+#include "drawing/DrawingPages.h"
 #include "drawing/Loader.h"
 #include "help/HelpText.h"
 #include "drawing/ReadingChoice.h"
@@ -45,6 +46,7 @@ struct Options {
     std::optional<bool> jump;
     QString settingsFile;
     bool paced = false;
+    int page = 0; // 0: every page
     ExportRequest exportRequest;
     QString file;
     QString answer; // the help or the version, printed instead of a run
@@ -91,10 +93,11 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
     const QCommandLineOption settings(QStringLiteral("settings"), QString(),
                                       QStringLiteral("FILE.ini"));
     const QCommandLineOption paced(QStringLiteral("paced"));
+    const QCommandLineOption page(QStringLiteral("page"), QString(), QStringLiteral("K"));
     const QStringList switches = {QStringLiteral("fast"), QStringLiteral("no-fast"),
                                   QStringLiteral("jump"), QStringLiteral("no-jump")};
-    QList<QCommandLineOption> all = {hpgl,   dialect,  sprites, noSprites, info,
-                                     commands, output, scale,   settings,  paced};
+    QList<QCommandLineOption> all = {hpgl,   dialect, sprites,  noSprites, info, commands,
+                                     output, scale,   settings, paced,     page};
     all += plotterOnlyOptions();
     for (const QString& name : switches)
         all += QCommandLineOption(name);
@@ -129,6 +132,13 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
         if (!pictureFormatFor(o.output))
             return QStringLiteral("-o writes a picture whose name ends in %1, not \"%2\"")
                 .arg(knownPictureExtensions(), o.output);
+    }
+    if (parser.isSet(page)) {
+        const std::optional<int> k = pageNumber(parser.values(page).constLast());
+        if (!k)
+            return QStringLiteral("--page takes a page number from 1, not \"%1\"")
+                .arg(parser.values(page).constLast());
+        o.page = *k;
     }
     if (parser.isSet(scale)) {
         const QString text = parser.values(scale).constLast();
@@ -248,6 +258,10 @@ int main(int argc, char** argv)
         return failure(error);
     if (o.scale)
         loaded.DrawScale = *o.scale;
+    const int pages = pageCount(loaded);
+    if (o.page > pages)
+        return usageError(
+            QStringLiteral("--page %1: the drawing has %2 page(s)").arg(o.page).arg(pages));
 
     if (o.commands)
         printCommands(loaded);
@@ -261,11 +275,17 @@ int main(int argc, char** argv)
     const std::size_t count = loaded.Commands.size();
     const PenTable<bool> pensUsed = loaded.PensUsed;
     const LoadReport loadReport = loaded.Report;
+    std::string pageCommands;
+    for (int k = 1; k <= pages; ++k) {
+        const PageRange r = pageRange(loaded, k);
+        pageCommands += (k > 1 ? "," : "") + std::to_string(r.End - r.First);
+    }
 
     std::optional<SheetRunResult> report;
     if (!o.output.isEmpty()) {
-        SheetRunRequest run{settings, std::move(loaded),          o.paced, o.sprites, o.info,
-                            o.output, *pictureFormatFor(o.output)};
+        SheetRunRequest run{
+            settings, std::move(loaded),          o.paced, o.sprites, o.info, o.page,
+            o.output, *pictureFormatFor(o.output)};
         report = runOnSheet(run);
         if (!report->ok)
             return failure(report->error);
@@ -288,6 +308,11 @@ int main(int argc, char** argv)
         }
         out += ']';
         appendReport(out, loadReport);
+        // Only a drawing that feeds several sheets tells of its pages: one of a single page
+        // reads as it always has.
+        if (pages > 1)
+            out +=
+                ",\"pages\":" + std::to_string(pages) + ",\"pageCommands\":[" + pageCommands + ']';
         if (report) {
             out += ",\"steps\":" + std::to_string(report->steps) +
                    ",\"exchanges\":" + std::to_string(report->exchanges) +

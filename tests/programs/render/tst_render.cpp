@@ -118,6 +118,10 @@ private slots:
     void qtGuiOnlyForAPicture();
     void aMissingPartIsNamed_data();
     void aMissingPartIsNamed();
+    void everyPageOnASheetOfItsOwn_data();
+    void everyPageOnASheetOfItsOwn();
+    void pageOutOfRange_data();
+    void pageOutOfRange();
 };
 
 void RenderTest::commandsAsRead()
@@ -666,6 +670,90 @@ void RenderTest::aMissingPartIsNamed()
     QCOMPARE(p.exitCode(), 1);
     QVERIFY2(err.contains("part of ductora-render cannot be loaded"), err.constData());
     QVERIFY(!QFileInfo::exists(folder.file("f.png")));
+}
+
+// gnuplot's eject: three plots, each fed out with PG, on the fit and on a plotter's page.
+void RenderTest::everyPageOnASheetOfItsOwn_data()
+{
+    QTest::addColumn<QStringList>("placement");
+    QTest::newRow("fit") << QStringList{"--hpgl"};
+    QTest::newRow("A4 page") << QStringList{"--hpgl", "--paper", "A4"};
+}
+
+void RenderTest::everyPageOnASheetOfItsOwn()
+{
+    QFETCH(QStringList, placement);
+    TempFolder folder;
+    const QString file = QStringLiteral(DUCTORA_HPGL_CORPUS "/gnuplot-pages.hpgl");
+    const QString out = folder.file("out.png");
+    const Result all = render(placement + QStringList{"-o", out, file});
+    QCOMPARE(all.exitCode, 0);
+    const QStringList names = {out, folder.file("out-2.png"), folder.file("out-3.png")};
+    QList<QImage> sheets;
+    for (const QString& name : names) {
+        const QImage sheet = QImage(name).convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(!sheet.isNull(), qPrintable(name));
+        sheets << sheet;
+    }
+    QVERIFY(!QFileInfo::exists(folder.file("out-4.png")));
+    // Three different plots: no page repeats another or carries another's lines.
+    QVERIFY(sheets[0] != sheets[1] && sheets[1] != sheets[2] && sheets[0] != sheets[2]);
+    // --page K plots that page alone, to OUT itself, as the whole run drew it.
+    for (int k = 1; k <= 3; ++k) {
+        const QString one = folder.file(QStringLiteral("one-%1.png").arg(k));
+        const Result r =
+            render(placement + QStringList{"--page", QString::number(k), "-o", one, file});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QImage(one).convertToFormat(QImage::Format_RGB32), sheets[k - 1]);
+        QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("one-%1-2.png").arg(k))));
+    }
+    if (placement.contains("--paper"))
+        return;
+    // --info tells of the pages, which share the commands between them.
+    const Result info = render({"--hpgl", "--info", file});
+    QCOMPARE(info.exitCode, 0);
+    const QJsonObject o = infoOf(info);
+    QCOMPARE(o["pages"].toInt(), 3);
+    const QJsonArray counts = o["pageCommands"].toArray();
+    QCOMPARE(counts.size(), 3);
+    int sum = 0;
+    for (const QJsonValue& c : counts) {
+        QVERIFY(c.toInt() > 0);
+        sum += c.toInt();
+    }
+    QCOMPARE(sum, o["commands"].toInt());
+    // The pages' runs together take the time the model gives the whole list: starting a page
+    // neither adds a pen exchange nor loses a move.
+    const Result run = render({"--hpgl", "--info", "-o", folder.file("timed.png"), file});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject timed = infoOf(run);
+    QVERIFY(timed["plotMs"].toInt() > 0);
+    QCOMPARE(timed["plotMs"].toInt(), timed["report"].toObject()["plotMs"].toInt());
+}
+
+void RenderTest::pageOutOfRange_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("past the last page") << QStringList{"--page", "4"} << QByteArray("3 page");
+    QTest::newRow("past the last page on A4")
+        << QStringList{"--paper", "A4", "--page", "4"} << QByteArray("3 page");
+    QTest::newRow("page 0") << QStringList{"--page", "0"} << QByteArray("--page");
+    QTest::newRow("not a number") << QStringList{"--page", "two"} << QByteArray("--page");
+}
+
+void RenderTest::pageOutOfRange()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, message);
+    TempFolder folder;
+    const QString out = folder.file("out.png");
+    const Result r =
+        render(args + QStringList{"--hpgl", "-o", out, DUCTORA_HPGL_CORPUS "/gnuplot-pages.hpgl"});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(message), r.err.constData());
+    // Nothing for the page that is not there.
+    QVERIFY(!QFileInfo::exists(out));
 }
 
 QTEST_GUILESS_MAIN(RenderTest)
