@@ -272,6 +272,14 @@ bool MainWindow::sheetHoldsUnsavedDrawing() const
     return shown_.runActive || runsStartedShown_ != runsEndedShown_ || machineNow().SheetChanged;
 }
 
+bool MainWindow::keepsDrawingOnLeaving()
+{
+    // A sheet the operator gave up at Eject is on its way out: nothing left to lose.
+    if (ejectsDone_.load() != ejectsAsked_)
+        return false;
+    return keepsUnsavedDrawing();
+}
+
 // --- actions -------------------------------------------------------------------------------
 
 void MainWindow::manualMove()
@@ -415,7 +423,11 @@ void MainWindow::ejectSheet()
     if (shown_.runActive || runsStartedShown_ != runsEndedShown_)
         runner_->requestStop();
     plotted_.reset(); // the drawing leaves with the sheet
-    post([this] { sheet_->slideOutAndBack(); });
+    ++ejectsAsked_;
+    post([this] {
+        sheet_->slideOutAndBack();
+        ejectsDone_.fetch_add(1);
+    });
 }
 
 void MainWindow::saveSheet()
@@ -485,7 +497,8 @@ void MainWindow::keepSettings()
 
 void MainWindow::turnOff()
 {
-    if (shuttingDown_)
+    // An unsaved sheet or a run going on: the question Start asks, while the machine goes on.
+    if (shuttingDown_ || keepsDrawingOnLeaving() || shuttingDown_)
         return;
     shuttingDown_ = true;
     host_->beginEnd();
@@ -496,6 +509,18 @@ void MainWindow::turnOff()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The close box and Alt+F4 ask as Power OFF does (which has asked already, and set
+    // shuttingDown_); No keeps the window and the run. A close that comes while a dialog of
+    // the program waits was not the operator's (the window system holds the close box back
+    // then): it ends the dialog and the program, as it always has.
+    if (!shuttingDown_ && !QApplication::activeModalWidget() && keepsDrawingOnLeaving()) {
+        event->ignore();
+        return;
+    }
+    if (shutDownSent_) { // closed meanwhile, from inside the question
+        event->accept();
+        return;
+    }
     // The machine ends at its next look: sleeps end at once, loops stop, nothing is queued.
     shuttingDown_ = true;
     jogTimer_->stop();

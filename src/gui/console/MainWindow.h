@@ -72,7 +72,9 @@ public:
     // as Start after its dialog, the unsaved-sheet question first, then the preview.
     void openDrawing(const QString& path);
 
-    // The power-off badge: the settings are written and the program ends at once.
+    // The power-off badge: with an unsaved sheet or during a run, the unsaved-sheet question
+    // first; then the settings are written and the program ends at once. The close box asks
+    // the same, and writes nothing.
     void turnOff();
     bool isShuttingDown() const { return shuttingDown_; }
 
@@ -126,6 +128,9 @@ private:
     bool sheetHoldsUnsavedDrawing() const;
     // The unsaved-sheet question: true when the operator keeps the drawing.
     bool keepsUnsavedDrawing();
+    // The same question before the program ends (the close box, Alt+F4, Power OFF), asked
+    // neither while a sheet given up at Eject goes out.
+    bool keepsDrawingOnLeaving();
 
     void manualMove();
     void penUpDown();
@@ -195,6 +200,8 @@ private:
     QTimer* frameTimer_ = nullptr;
     QElapsedTimer labelsShown_;
     std::atomic<bool> jogTickQueued_{false};
+    unsigned ejectsAsked_ = 0;            // ejects handed to the machine
+    std::atomic<unsigned> ejectsDone_{0}; // and those it has carried out
 
     std::unique_ptr<WindowQuestions> windowQuestions_;
     OperatorQuestions* questions_ = nullptr; // the window's own, or a test's

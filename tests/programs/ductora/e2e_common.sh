@@ -39,3 +39,26 @@ e2e_turn_off() {
     kill -0 "$pid" 2>/dev/null && fail "the program is still running 10 s after the logo click"
     wait "$pid" || fail "the program ended with status $?"
 }
+
+# The unsaved-sheet question ("Drawing is changed") of the running program: waits up to five
+# seconds for it, gives it the keyboard and presses key $1 in it (Return: Yes, the default;
+# Escape: No) until it goes, for a key that comes before the program has taken the focus is
+# lost. `answered_at` (date +%s%N) is when the key it took was pressed. False when no
+# question came or none went.
+e2e_answer_question() {
+    local question
+    question=$(timeout 5 xdotool search --sync --onlyvisible --name "^Drawing is changed$" \
+        2>/dev/null | head -1) || return 1
+    for _ in $(seq 1 10); do
+        xdotool windowactivate --sync "$question" 2>/dev/null || true
+        sleep 0.2
+        answered_at=$(date +%s%N)
+        xdotool key --clearmodifiers "$1"
+        for _ in $(seq 1 20); do
+            xdotool search --onlyvisible --name "^Drawing is changed$" 2>/dev/null |
+                grep -qx "$question" || return 0
+            sleep 0.025
+        done
+    done
+    return 1
+}

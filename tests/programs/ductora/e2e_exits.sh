@@ -67,6 +67,11 @@ session() {
     else
         xdotool windowactivate --sync "$console" key --clearmodifiers alt+F4
     fi
+    # During a run the program asks first; the time counts from the answer (Yes, the default).
+    if [ "$state" = run ]; then
+        e2e_answer_question Return || fail "no question before ending a run ($way)"
+        start=$answered_at
+    fi
     while kill -0 "$pid" 2>/dev/null; do sleep 0.005; done
     end=$(date +%s%N)
     wait "$pid" || fail "the program ended with status $? ($way, $state)"
