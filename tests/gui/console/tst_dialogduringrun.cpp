@@ -57,7 +57,7 @@ void DialogDuringRunTest::preferencesHeldOpen()
             QElapsedTimer held;
             held.start();
             const QString before = c.text("lcmd");
-            QTimer::singleShot(5000, dialog, [&, dialog, held, before] {
+            QTimer::singleShot(5000, Qt::PreciseTimer, dialog, [&, dialog, held, before] {
                 heldMs = held.elapsed();
                 progressWhenOk = c.text("lcmd");
                 // The run went on under the dialog.
