@@ -90,4 +90,4 @@ for way in "close box" logo; do
         session "$way" "$state"
     done
 done
-echo "PASS: every way out in every state within $limit_ms ms"
+[ -n "${EXITS_REPORT_ONLY:-}" ] || echo "PASS: every way out in every state within $limit_ms ms"
