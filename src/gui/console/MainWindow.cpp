@@ -468,31 +468,52 @@ void MainWindow::editPreferences()
     // keeps the pace the run began with.
     colourPenButtons();
     runner_->atNextLook([this, speed = state_.Speed] { machine_->timeline().setSpeed(speed); });
-    keepSettings();
+    tellNotKept({keepSettings(), keepSpeed()});
+}
+
+// A file that cannot be written is told once, with its name and the reason, and not again
+// until a write of it has succeeded: a folder that refuses it refuses it again at Power OFF.
+QString MainWindow::failureToTell(bool written, bool& told, const QString& text)
+{
+    if (written || told) {
+        told = told && !written;
+        return {};
+    }
+    told = true;
+    return text;
+}
+
+void MainWindow::tellNotKept(QStringList failures)
+{
+    failures.removeAll(QString());
+    if (!failures.isEmpty())
+        questions_->reportError(QStringLiteral("Settings not kept"),
+                                failures.join(QStringLiteral("\n\n")));
+}
+
+QString MainWindow::keepSettings()
+{
+    folders_.makeSettingsFolder();
+    QString reason;
+    const bool written = SaveSettings(settings_, folders_.settingsFile, &reason);
+    return failureToTell(
+        written, settingsFailureReported_,
+        QStringLiteral("The settings file \"%1\" cannot be written: %2.\nThe preferences hold "
+                       "until the program ends.")
+            .arg(QDir::toNativeSeparators(folders_.settingsFile), reason));
+}
+
+QString MainWindow::keepSpeed()
+{
     // Read afresh: the open dialog keeps its folder and filter in the same file.
     ProgramState kept;
     LoadState(kept, folders_.stateFile());
     kept.Speed = state_.Speed;
-    SaveState(kept, folders_.stateFile());
-}
-
-void MainWindow::keepSettings()
-{
-    folders_.makeSettingsFolder();
-    QString reason;
-    if (SaveSettings(settings_, folders_.settingsFile, &reason)) {
-        settingsFailureReported_ = false;
-        return;
-    }
-    // Said once: a folder that refuses the file refuses it again at Power OFF.
-    if (settingsFailureReported_)
-        return;
-    settingsFailureReported_ = true;
-    questions_->reportError(
-        QStringLiteral("Settings not kept"),
-        QStringLiteral("The settings file \"%1\" cannot be written: %2.\nThe preferences hold "
-                       "until the program ends.")
-            .arg(QDir::toNativeSeparators(folders_.settingsFile), reason));
+    QString error;
+    const bool written = SaveState(kept, folders_.stateFile(), &error);
+    return failureToTell(written, stateFailureReported_,
+                         error +
+                             QStringLiteral("\nThe speed chosen holds until the program ends."));
 }
 
 void MainWindow::turnOff()
@@ -503,7 +524,7 @@ void MainWindow::turnOff()
     shuttingDown_ = true;
     host_->beginEnd();
     runner_->requestEnd();
-    keepSettings();
+    tellNotKept({keepSettings()});
     close();
 }
 

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -119,7 +120,13 @@ private:
     void connectOwnKeys();
 
     // Writes the settings file (making its folder first for an installed program).
-    void keepSettings();
+    QString keepSettings();
+    // Writes the speed into state.ini, beside the settings file.
+    QString keepSpeed();
+    // Both give the failure to tell the operator, or nothing (written, or told already).
+    static QString failureToTell(bool written, bool& told, const QString& text);
+    // One message for the files an action could not write.
+    void tellNotKept(QStringList failures);
     void runLoadSequence();
     void connectJogPad();
     void showPenColours();
@@ -220,6 +227,7 @@ private:
     bool shutDownSent_ = false;
     bool placed_ = false;
     bool settingsFailureReported_ = false; // until a write succeeds again
+    bool stateFailureReported_ = false;    // the same for state.ini
 
     // Ductora's own state (state.ini): read when the window is made, written when it changes.
     ProgramState state_;

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <future>
 #include <mutex>
 
 namespace ductora {
@@ -82,9 +83,24 @@ AudioOutput::~AudioOutput()
     CuePlayer* player = player_.load();
     if (!player)
         return;
-    // The sink goes where it was made, on the sound thread.
-    QMetaObject::invokeMethod(
-        player, [player] { delete player; }, Qt::BlockingQueuedConnection);
+    // The sink goes where it was made, on the sound thread. The hand-over passes a lock of
+    // ours besides Qt's queue, whose own locks the thread checker cannot see: everything done
+    // with the player before comes before its end, in its eyes too.
+    std::promise<void> deleted;
+    {
+        const std::lock_guard lock(probeMutex_);
+        QMetaObject::invokeMethod(
+            player,
+            [this, player, &deleted] {
+                {
+                    const std::lock_guard handedOver(probeMutex_);
+                    delete player;
+                }
+                deleted.set_value();
+            },
+            Qt::QueuedConnection);
+    }
+    deleted.get_future().wait();
     soundThread_.quit();
     soundThread_.wait();
 }
