@@ -62,3 +62,26 @@ e2e_answer_question() {
     done
     return 1
 }
+
+# The whole of a script that drives the program under a window manager: outside, the script
+# again inside a private sound server and a virtual display (with the program's Drawings
+# beside its copy); inside, openbox as the window manager, for as long as the script runs,
+# and `folder`, `log` and `click X Y` (on the console window $console). Skips without openbox.
+e2e_with_window_manager() {
+    local script=$1 program=$2
+    if [ -z "${DUCTORA_E2E_INSIDE:-}" ]; then
+        e2e_prepare() { cp -r "$(dirname "$2")/Drawings" "$1/" 2>/dev/null || true; }
+        command -v openbox >/dev/null || { echo "SKIP: openbox is needed"; exit 77; }
+        if [ -z "${DUCTORA_SOUND_MONITOR:-}" ]; then
+            exec "$(dirname "$script")/../../gui/sound/with-sound-server.sh" "$script" "$program"
+        fi
+        e2e_run_in_xvfb "$script" "$program"
+    fi
+    folder=$(dirname "$program")
+    log=$folder/run.log
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    trap 'kill "$wm" 2>/dev/null || true' EXIT
+    sleep 0.5
+}
+click() { xdotool mousemove --window "$console" "$1" "$2" click 1; }
