@@ -18,6 +18,10 @@ namespace {
 
 void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+// Taken by the thread that ends a player and by the sound thread before it deletes it; a
+// lock of no object, so that the sound thread takes it before it reads anything handed to it.
+std::mutex handOverMutex;
+
 quint32 le32(const char* p)
 {
     return qFromLittleEndian<quint32>(p);
@@ -88,12 +92,12 @@ AudioOutput::~AudioOutput()
     // with the player before comes before its end, in its eyes too.
     std::promise<void> deleted;
     {
-        const std::lock_guard lock(probeMutex_);
+        const std::lock_guard lock(handOverMutex);
         QMetaObject::invokeMethod(
             player,
-            [this, player, &deleted] {
+            [player, &deleted] {
                 {
-                    const std::lock_guard handedOver(probeMutex_);
+                    const std::lock_guard handedOver(handOverMutex);
                     delete player;
                 }
                 deleted.set_value();
