@@ -30,8 +30,9 @@ run_packages=(
 test_packages=(
   # a virtual X server for the end-to-end runs of the real window
   xvfb xauth xdotool
-  # a window manager, so that the window's close box can be used as a person uses it
-  openbox
+  # a window manager, so that the window's close box can be used as a person uses it, and
+  # xwininfo to find the frame that holds the close box
+  openbox x11-utils
   # a private sound server with a null sink, and its recorder, for the cues as heard
   pulseaudio pulseaudio-utils
   # a decimal-comma locale is compiled from these sources for the number-rule tests

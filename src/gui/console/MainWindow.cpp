@@ -277,6 +277,14 @@ bool MainWindow::sheetHoldsUnsavedDrawing() const
     return shown_.runActive || runsStartedShown_ != runsEndedShown_ || machineNow().SheetChanged;
 }
 
+bool MainWindow::keepsDrawingOnLeaving()
+{
+    // A sheet the operator gave up at Eject is on its way out: nothing left to lose.
+    if (ejectsDone_.load() != ejectsAsked_)
+        return false;
+    return keepsUnsavedDrawing();
+}
+
 // --- actions -------------------------------------------------------------------------------
 
 void MainWindow::manualMove()
@@ -420,7 +428,11 @@ void MainWindow::ejectSheet()
     if (shown_.runActive || runsStartedShown_ != runsEndedShown_)
         runner_->requestStop();
     plotted_.reset(); // the drawing leaves with the sheet
-    post([this] { sheet_->slideOutAndBack(); });
+    ++ejectsAsked_;
+    post([this] {
+        sheet_->slideOutAndBack();
+        ejectsDone_.fetch_add(1);
+    });
 }
 
 void MainWindow::saveSheet()
@@ -464,41 +476,63 @@ void MainWindow::editPreferences()
     // keeps the pace the run began with.
     colourPenButtons();
     runner_->atNextLook([this, speed = state_.Speed] { machine_->timeline().setSpeed(speed); });
-    keepSettings();
-    // Read afresh: the open dialog keeps its folder and filter in the same file.
-    ProgramState kept;
-    LoadState(kept, folders_.stateFile());
-    kept.Speed = state_.Speed;
-    SaveState(kept, folders_.stateFile());
+    tellNotKept({keepSettings(), keepSpeed()});
 }
 
-void MainWindow::keepSettings()
+// A file that cannot be written is told once, with its name and the reason, and not again
+// until a write of it has succeeded: a folder that refuses it refuses it again at Power OFF.
+QString MainWindow::failureToTell(bool written, bool& told, const QString& text)
+{
+    if (written || told) {
+        told = told && !written;
+        return {};
+    }
+    told = true;
+    return text;
+}
+
+void MainWindow::tellNotKept(QStringList failures)
+{
+    failures.removeAll(QString());
+    if (!failures.isEmpty())
+        questions_->reportError(QStringLiteral("Settings not kept"),
+                                failures.join(QStringLiteral("\n\n")));
+}
+
+QString MainWindow::keepSettings()
 {
     folders_.makeSettingsFolder();
     QString reason;
-    if (SaveSettings(settings_, folders_.settingsFile, &reason)) {
-        settingsFailureReported_ = false;
-        return;
-    }
-    // Said once: a folder that refuses the file refuses it again at Power OFF.
-    if (settingsFailureReported_)
-        return;
-    settingsFailureReported_ = true;
-    questions_->reportError(
-        QStringLiteral("Settings not kept"),
+    const bool written = SaveSettings(settings_, folders_.settingsFile, &reason);
+    return failureToTell(
+        written, settingsFailureReported_,
         QStringLiteral("The settings file \"%1\" cannot be written: %2.\nThe preferences hold "
                        "until the program ends.")
             .arg(QDir::toNativeSeparators(folders_.settingsFile), reason));
 }
 
+QString MainWindow::keepSpeed()
+{
+    // Read afresh: the open dialog keeps its folder and filter in the same file.
+    ProgramState kept;
+    LoadState(kept, folders_.stateFile());
+    kept.Speed = state_.Speed;
+    QString error;
+    const bool written = SaveState(kept, folders_.stateFile(), &error);
+    return failureToTell(written, stateFailureReported_,
+                         error +
+                             QStringLiteral("\nThe speed chosen holds until the program ends."));
+}
+
 void MainWindow::turnOff()
 {
-    if (shuttingDown_)
+    // An unsaved sheet or a run going on: the question Start asks, while the machine goes on.
+    if (shuttingDown_ || keepsDrawingOnLeaving() || shuttingDown_)
         return;
     shuttingDown_ = true;
     host_->beginEnd();
     runner_->requestEnd();
-    keepSettings();
+    tellNotKept({keepSettings()});
     close();
 }
 
@@ -521,6 +555,18 @@ void MainWindow::toggleListening()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The close box and Alt+F4 ask as Power OFF does (which has asked already, and set
+    // shuttingDown_); No keeps the window and the run. A close that comes while a dialog of
+    // the program waits was not the operator's (the window system holds the close box back
+    // then): it ends the dialog and the program, as it always has.
+    if (!shuttingDown_ && !QApplication::activeModalWidget() && keepsDrawingOnLeaving()) {
+        event->ignore();
+        return;
+    }
+    if (shutDownSent_) { // closed meanwhile, from inside the question
+        event->accept();
+        return;
+    }
     // The machine ends at its next look: sleeps end at once, loops stop, nothing is queued.
     shuttingDown_ = true;
     jogTimer_->stop();

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -73,7 +74,9 @@ public:
     // as Start after its dialog, the unsaved-sheet question first, then the preview.
     void openDrawing(const QString& path);
 
-    // The power-off badge: the settings are written and the program ends at once.
+    // The power-off badge: with an unsaved sheet or during a run, the unsaved-sheet question
+    // first; then the settings are written and the program ends at once. The close box asks
+    // the same, and writes nothing.
     void turnOff();
     bool isShuttingDown() const { return shuttingDown_; }
 
@@ -125,7 +128,13 @@ private:
     void connectOwnKeys();
 
     // Writes the settings file (making its folder first for an installed program).
-    void keepSettings();
+    QString keepSettings();
+    // Writes the speed into state.ini, beside the settings file.
+    QString keepSpeed();
+    // Both give the failure to tell the operator, or nothing (written, or told already).
+    static QString failureToTell(bool written, bool& told, const QString& text);
+    // One message for the files an action could not write.
+    void tellNotKept(QStringList failures);
     void runLoadSequence();
     void connectJogPad();
     void showPenColours();
@@ -134,6 +143,9 @@ private:
     bool sheetHoldsUnsavedDrawing() const;
     // The unsaved-sheet question: true when the operator keeps the drawing.
     bool keepsUnsavedDrawing();
+    // The same question before the program ends (the close box, Alt+F4, Power OFF), asked
+    // neither while a sheet given up at Eject goes out.
+    bool keepsDrawingOnLeaving();
 
     void manualMove();
     void penUpDown();
@@ -203,6 +215,8 @@ private:
     QTimer* frameTimer_ = nullptr;
     QElapsedTimer labelsShown_;
     std::atomic<bool> jogTickQueued_{false};
+    unsigned ejectsAsked_ = 0;            // ejects handed to the machine
+    std::atomic<unsigned> ejectsDone_{0}; // and those it has carried out
 
     std::unique_ptr<WindowQuestions> windowQuestions_;
     OperatorQuestions* questions_ = nullptr; // the window's own, or a test's
@@ -223,6 +237,7 @@ private:
     bool shutDownSent_ = false;
     bool placed_ = false;
     bool settingsFailureReported_ = false; // until a write succeeds again
+    bool stateFailureReported_ = false;    // the same for state.ini
 
     // Ductora's own state (state.ini): read when the window is made, written when it changes.
     ProgramState state_;

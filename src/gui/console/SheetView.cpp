@@ -14,6 +14,14 @@ constexpr int PaintBandRows = 48;
 // The sheet's colour before the machine paints it in the paper colour.
 constexpr Color DesignTimeBackground = 0xE0E0E0;
 constexpr qint64 FrameNanos = 1'000'000'000 / SheetView::FramesPerSecond;
+
+qint64 areaOf(const QRegion& region)
+{
+    qint64 area = 0;
+    for (const QRect& r : region)
+        area += qint64(r.width()) * r.height();
+    return area;
+}
 } // namespace
 
 SheetView::SheetView(QWidget* parent) : QFrame(parent)
@@ -62,9 +70,14 @@ QRegion SheetView::takePending()
     // The frame's time counts from here: the paint itself follows when the event loop
     // comes round, and a frame let out meanwhile must wait its turn.
     sincePaint_.start();
-    const QRegion r = onWidget(pending_);
+    const QRegion changed = onWidget(pending_);
     pending_ = QRegion();
-    return r;
+    // The display is sent a frame rectangle by rectangle, and the steps of one frame leave
+    // many narrow strips side by side: a region that fills most of its bounding rectangle
+    // goes out as that one rectangle.
+    const QRect bounds = changed.boundingRect();
+    return areaOf(changed) * 2 >= qint64(bounds.width()) * bounds.height() ? QRegion(bounds)
+                                                                           : changed;
 }
 
 void SheetView::paintPending()

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <future>
 #include <mutex>
 
 namespace ductora {
@@ -16,6 +17,10 @@ namespace ductora {
 namespace {
 
 void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// Taken by the thread that ends a player and by the sound thread before it deletes it; a
+// lock of no object, so that the sound thread takes it before it reads anything handed to it.
+std::mutex handOverMutex;
 
 quint32 le32(const char* p)
 {
@@ -82,9 +87,24 @@ AudioOutput::~AudioOutput()
     CuePlayer* player = player_.load();
     if (!player)
         return;
-    // The sink goes where it was made, on the sound thread.
-    QMetaObject::invokeMethod(
-        player, [player] { delete player; }, Qt::BlockingQueuedConnection);
+    // The sink goes where it was made, on the sound thread. The hand-over passes a lock of
+    // ours besides Qt's queue, whose own locks the thread checker cannot see: everything done
+    // with the player before comes before its end, in its eyes too.
+    std::promise<void> deleted;
+    {
+        const std::lock_guard lock(handOverMutex);
+        QMetaObject::invokeMethod(
+            player,
+            [player, &deleted] {
+                {
+                    const std::lock_guard handedOver(handOverMutex);
+                    delete player;
+                }
+                deleted.set_value();
+            },
+            Qt::QueuedConnection);
+    }
+    deleted.get_future().wait();
     soundThread_.quit();
     soundThread_.wait();
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +126,20 @@ inline void pressInNextDialog(const QString& buttonName, std::function<void(QWid
         if (before)
             before(dialog);
         if (auto* b = dialog->findChild<QPushButton*>(buttonName))
+            QTest::mouseClick(b, Qt::LeftButton);
+    });
+}
+
+// Answers the next message box that opens with `button`; `asked` (when given) gets its text.
+inline void answerNextQuestion(QMessageBox::StandardButton button, QString* asked = nullptr)
+{
+    onNextModal([=](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (!box)
+            return answerNextQuestion(button, asked);
+        if (asked)
+            *asked = box->text();
+        if (QAbstractButton* b = box->button(button))
             QTest::mouseClick(b, Qt::LeftButton);
     });
 }

@@ -1,8 +1,10 @@
 // A program folder that refuses the settings file: Prefs OK and Power OFF say so, once,
-// naming the file and the reason, and a folder that takes the file says nothing.
+// naming the file and the reason, and a folder that takes the file says nothing. The same
+// for state.ini, which Prefs OK writes beside it.
 #include "ConsoleRig.h"
 
 #include <QCheckBox>
+#include <QDir>
 
 #include <unistd.h>
 
@@ -56,26 +58,33 @@ private slots:
 void SettingsFailureTest::reportedOnce_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<bool>("readOnly");
-    QTest::newRow("Prefs OK") << QStringList{"ok"} << true;
-    QTest::newRow("Power OFF") << QStringList{"off"} << true;
-    QTest::newRow("Prefs OK twice, then Power OFF") << QStringList{"ok", "ok", "off"} << true;
-    QTest::newRow("writable: nothing said") << QStringList{"ok", "off"} << false;
+    QTest::addColumn<QString>("refused"); // "folder", "state.ini" or "" for nothing
+    QTest::newRow("Prefs OK") << QStringList{"ok"} << "folder";
+    QTest::newRow("Power OFF") << QStringList{"off"} << "folder";
+    QTest::newRow("Prefs OK twice, then Power OFF") << QStringList{"ok", "ok", "off"} << "folder";
+    QTest::newRow("state.ini alone, Prefs OK twice")
+        << QStringList{"ok", "ok", "off"} << "state.ini";
+    QTest::newRow("writable: nothing said") << QStringList{"ok", "off"} << "";
 }
 
 void SettingsFailureTest::reportedOnce()
 {
     QFETCH(QStringList, steps);
-    QFETCH(bool, readOnly);
+    QFETCH(QString, refused);
 
     ConsoleRig c(ConsoleRig::quietSettings());
     c.window.show();
     const QString ini = c.folder.file("Ductora.ini");
+    const QString state = c.folder.file("state.ini");
     QCOMPARE(c.window.folders().settingsFile, ini);
+    QCOMPARE(c.window.folders().stateFile(), state);
+    // A folder where the file should be: no writer can put a file there.
+    if (refused == QLatin1String("state.ini"))
+        QVERIFY(QDir().mkpath(state + QStringLiteral("/in the way")));
     {
-        std::optional<ReadOnlyFolder> refused;
-        if (readOnly)
-            refused.emplace(c.folder.path());
+        std::optional<ReadOnlyFolder> readOnly;
+        if (refused == QLatin1String("folder"))
+            readOnly.emplace(c.folder.path());
         for (const QString& step : steps) {
             if (step == QLatin1String("ok"))
                 preferencesOk(c);
@@ -84,14 +93,23 @@ void SettingsFailureTest::reportedOnce()
         }
     }
 
-    if (!readOnly) {
+    if (refused.isEmpty()) {
         QCOMPARE(c.questions.errors, QStringList());
         QVERIFY(c.folder.read("Ductora.ini").contains("Enable QuickJump=True"));
+        QVERIFY(c.folder.read("state.ini").contains("Speed=1"));
+        return;
+    }
+    QCOMPARE(c.questions.errors.size(), 1);
+    const QString error = c.questions.errors.constFirst();
+    const bool prefsOk = steps.contains(QStringLiteral("ok"));
+    QCOMPARE(error.contains(QDir::toNativeSeparators(state)), prefsOk);
+    if (refused == QLatin1String("state.ini")) {
+        // The settings file itself was written, and is not named.
+        QVERIFY(c.folder.read("Ductora.ini").contains("Enable QuickJump=True"));
+        QVERIFY2(!error.contains(QDir::toNativeSeparators(ini)), qPrintable(error));
         return;
     }
     QVERIFY(!QFile::exists(ini));
-    QCOMPARE(c.questions.errors.size(), 1);
-    const QString error = c.questions.errors.constFirst();
     QVERIFY2(error.contains(QDir::toNativeSeparators(ini)), qPrintable(error));
     QVERIFY2(error.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive),
              qPrintable(error));

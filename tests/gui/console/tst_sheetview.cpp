@@ -150,12 +150,16 @@ void SheetViewTest::paintsOnlyWhatChanged()
     rig.view.showFrame(after);
     rig.view.paintPendingNow();
     QTest::qWait(30); // nothing else follows from the event loop
+    // Exactly the change, or the one rectangle around it when the change fills most of it.
     const QRegion onWidget = expected.translated(2, 2) & rig.view.contentsRect();
     if (expected.isEmpty()) {
         QCOMPARE(painted.regions.size(), 0);
     } else {
         QCOMPARE(painted.regions.size(), 1);
-        QCOMPARE(painted.regions.first(), onWidget);
+        const QRegion r = painted.regions.first();
+        QVERIFY((onWidget - r).isEmpty());
+        QVERIFY((r - QRegion(onWidget.boundingRect())).isEmpty());
+        QVERIFY(areaOf(r) <= 2 * areaOf(onWidget));
     }
     QCOMPARE(rig.onScreen(), composedFrame(rig.machine.sheet().image(), after));
 }

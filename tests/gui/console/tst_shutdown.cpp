@@ -469,6 +469,7 @@ void ShutdownTest::startProgramEndsItsEventLoop()
     QObject context; // no timer of this test outlives it
     QPointer<MainWindow> console;
     int commandAtEnd = -1;
+    QString asked;
     bool stuck = false;
     std::function<void()> drive = [&] {
         QWidget* splash = nullptr;
@@ -490,6 +491,8 @@ void ShutdownTest::startProgramEndsItsEventLoop()
             // A few commands into the run, the program is told to end.
             QTimer::singleShot(300, console, [&, number] {
                 commandAtEnd = number();
+                // A run going on: the question first, and Yes ends the program.
+                answerNextQuestion(QMessageBox::Yes, &asked);
                 if (way == QLatin1String("logo"))
                     QTest::mouseClick(console->findChild<QWidget*>("logo"), Qt::LeftButton);
                 else
@@ -513,6 +516,7 @@ void ShutdownTest::startProgramEndsItsEventLoop()
     QCOMPARE(loopsEnded.count(), 1);
     QVERIFY(console.isNull()); // StartProgram's window is gone with it
     QVERIFY(commandAtEnd > 0); // ended in the middle of the run
+    QCOMPARE(asked, QStringLiteral("Continue anyway ?"));
     QCOMPARE(visibleTopLevels(), QStringList());
     if (way == QLatin1String("logo")) {
         QByteArray written = folder.read("Ductora.ini");

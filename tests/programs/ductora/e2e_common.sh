@@ -39,3 +39,49 @@ e2e_turn_off() {
     kill -0 "$pid" 2>/dev/null && fail "the program is still running 10 s after the logo click"
     wait "$pid" || fail "the program ended with status $?"
 }
+
+# The unsaved-sheet question ("Drawing is changed") of the running program: waits up to five
+# seconds for it, gives it the keyboard and presses key $1 in it (Return: Yes, the default;
+# Escape: No) until it goes, for a key that comes before the program has taken the focus is
+# lost. `answered_at` (date +%s%N) is when the key it took was pressed. False when no
+# question came or none went.
+e2e_answer_question() {
+    local question
+    question=$(timeout 5 xdotool search --sync --onlyvisible --name "^Drawing is changed$" \
+        2>/dev/null | head -1) || return 1
+    for _ in $(seq 1 10); do
+        xdotool windowactivate --sync "$question" 2>/dev/null || true
+        sleep 0.2
+        answered_at=$(date +%s%N)
+        xdotool key --clearmodifiers "$1"
+        for _ in $(seq 1 20); do
+            xdotool search --onlyvisible --name "^Drawing is changed$" 2>/dev/null |
+                grep -qx "$question" || return 0
+            sleep 0.025
+        done
+    done
+    return 1
+}
+
+# The whole of a script that drives the program under a window manager: outside, the script
+# again inside a private sound server and a virtual display (with the program's Drawings
+# beside its copy); inside, openbox as the window manager, for as long as the script runs,
+# and `folder`, `log` and `click X Y` (on the console window $console). Skips without openbox.
+e2e_with_window_manager() {
+    local script=$1 program=$2
+    if [ -z "${DUCTORA_E2E_INSIDE:-}" ]; then
+        e2e_prepare() { cp -r "$(dirname "$2")/Drawings" "$1/" 2>/dev/null || true; }
+        command -v openbox >/dev/null || { echo "SKIP: openbox is needed"; exit 77; }
+        if [ -z "${DUCTORA_SOUND_MONITOR:-}" ]; then
+            exec "$(dirname "$script")/../../gui/sound/with-sound-server.sh" "$script" "$program"
+        fi
+        e2e_run_in_xvfb "$script" "$program"
+    fi
+    folder=$(dirname "$program")
+    log=$folder/run.log
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    trap 'kill "$wm" 2>/dev/null || true' EXIT
+    sleep 0.5
+}
+click() { xdotool mousemove --window "$console" "$1" "$2" click 1; }

@@ -11,26 +11,9 @@ source "$(dirname "$0")/e2e_common.sh"
 program=$1
 limit_ms=${EXITS_LIMIT_MS:-300}
 
-e2e_prepare() {
-    cp -r "$(dirname "$2")/Drawings" "$1/" 2>/dev/null || true
-}
-if [ -z "${DUCTORA_E2E_INSIDE:-}" ]; then
-    command -v openbox >/dev/null || { echo "SKIP: openbox is needed"; exit 77; }
-    if [ -z "${DUCTORA_SOUND_MONITOR:-}" ]; then
-        exec "$(dirname "$0")/../../gui/sound/with-sound-server.sh" "$0" "$@"
-    fi
-    e2e_run_in_xvfb "$0" "$program"
-fi
+e2e_with_window_manager "$0" "$program"
 
 # --- inside the virtual display -------------------------------------------------------------
-folder=$(dirname "$program")
-log=$folder/run.log
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill "$wm" 2>/dev/null || true' EXIT
-sleep 0.5
-
-click() { xdotool mousemove --window "$console" "$1" "$2" click 1; }
 
 # One session: start, past the splash, bring the machine into `state`, end it `way`.
 session() {
@@ -77,6 +60,11 @@ os.write(fd, b'IN;SP1;PD;PA10000,7000,0,7000,10000,0,0,0;'); time.sleep(30)" "$l
     else
         xdotool windowactivate --sync "$console" key --clearmodifiers alt+F4
     fi
+    # During a run the program asks first; the time counts from the answer (Yes, the default).
+    if [ "$state" = run ]; then
+        e2e_answer_question Return || fail "no question before ending a run ($way)"
+        start=$answered_at
+    fi
     while kill -0 "$pid" 2>/dev/null; do sleep 0.005; done
     end=$(date +%s%N)
     wait "$pid" || fail "the program ended with status $? ($way, $state)"
@@ -99,4 +87,4 @@ for way in "close box" logo; do
         session "$way" "$state"
     done
 done
-echo "PASS: every way out in every state within $limit_ms ms"
+[ -n "${EXITS_REPORT_ONLY:-}" ] || echo "PASS: every way out in every state within $limit_ms ms"
