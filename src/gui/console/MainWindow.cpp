@@ -282,6 +282,10 @@ bool MainWindow::keepsDrawingOnLeaving()
     // A sheet the operator gave up at Eject is on its way out: nothing left to lose.
     if (ejectsDone_.load() != ejectsAsked_)
         return false;
+    // A sender on the line plots live and is not the operator's to lose: leaving while its job
+    // runs asks nothing, as switching a plotter off mid-job does (a recorded job is kept).
+    if (listen_->jobActive())
+        return false;
     return keepsUnsavedDrawing();
 }
 

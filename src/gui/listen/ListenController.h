@@ -70,9 +70,10 @@ public:
     // The sheet the last PG ejected, as it left the machine (null before the first).
     QImage lastEjectedSheet() const;
 
-    // --- for tests ---
-    // True while a job runs or waits in the machine's queue.
+    // True while a job runs or waits in the machine's queue: a sender is plotting.
     bool jobActive() const { return jobActive_.load(); }
+
+    // --- for tests ---
     std::int64_t jobsDone() const { return jobsDone_.load(); }
 
 private:
