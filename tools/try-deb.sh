@@ -79,7 +79,8 @@ before=$(snapshot)
 
 echo "== apt-get install ./$(basename "$deb")"
 cp "$deb" "$target/tmp/"
-cp "$repo/tests/programs/ductora/console_session.sh" "$target/tmp/"
+cp "$repo/tests/programs/ductora/console_session.sh" "$repo/tests/programs/ductora/e2e_common.sh" \
+  "$target/tmp/"
 in_root apt-get install -y -q "./tmp/$(basename "$deb")" >"$work/install.log" 2>&1 ||
   { tail -n 30 "$work/install.log"; exit 1; }
 grep -E "^(Setting up|The following NEW)" "$work/install.log" | head -n 3
