@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace ductora::test {
 namespace {
@@ -223,6 +226,87 @@ QByteArray withDotsForZeroCircles(const QByteArray& part)
     return text.toLatin1();
 }
 
+// The numbers of a command's parameters (commas or blanks between them), or nothing when
+// something else stands among them.
+std::optional<std::vector<double>> numbersOf(const QByteArray& parameters)
+{
+    std::vector<double> numbers;
+    for (const QByteArray& token : parameters.simplified().replace(' ', ',').split(',')) {
+        if (token.isEmpty())
+            continue;
+        bool ok = false;
+        numbers.push_back(token.toDouble(&ok));
+        if (!ok)
+            return std::nullopt;
+    }
+    return numbers;
+}
+
+// A pen lowered onto the point where it stands (PU2000,6000;PD2000,6000;) draws a line of no
+// length, which a plotter draws as a dot; hp2xx leaves that line out, but draws a PD without a
+// pair as a dot. Such a PD is written as PD; wherever the pen's place is known: followed
+// through PA, PR, PU and PD given as plain numbers, and through the commands that neither
+// move the pen nor change the units. Anything else, and polygon mode, forgets the place.
+QByteArray withDotsForZeroLines(const QByteArray& hpgl)
+{
+    static const QList<QByteArray> keepThePlace = {"SP", "LT", "PW", "PT", "WU", "VS", "LO", "DT",
+                                                   "SI", "SR", "SL", "DI", "DR", "DV", "ES", "CS",
+                                                   "CA", "SS", "SA", "SD", "AD", "FT", "PC", "NP",
+                                                   "UL", "LA", "MC", "TR", "CF", "FP", "EP", "CI"};
+    std::optional<std::pair<double, double>> place;
+    bool absolute = true;
+    bool penDown = false;
+    bool polygonMode = false; // points go to the polygon buffer: nothing is drawn
+    QByteArray copy;
+    int kept = 0;
+    scanCommands(hpgl, [&](const QByteArray& m, int start, int end) {
+        const bool moves = m == "PA" || m == "PR" || m == "PU" || m == "PD";
+        if (!moves) {
+            if (m == "IN" || m == "DF") {
+                absolute = true;
+                penDown = polygonMode = false;
+            } else if (m == "PM") {
+                const QByteArray mode = hpgl.mid(start + 2, end - start - 2).trimmed();
+                if (mode.startsWith('2'))
+                    polygonMode = false; // PM2 leaves, PM1 closes an outline, PM0 enters
+                else if (!mode.startsWith('1'))
+                    polygonMode = true;
+            }
+            if (!keepThePlace.contains(m))
+                place.reset();
+            return;
+        }
+        QByteArray parameters = hpgl.mid(start + 2, end - start - 2);
+        if (parameters.endsWith(';'))
+            parameters.chop(1);
+        const std::optional<std::vector<double>> numbers = numbersOf(parameters);
+        if (m == "PA" || m == "PR")
+            absolute = m == "PA";
+        const bool lowering = m == "PD" && !penDown;
+        penDown = m == "PD" || (penDown && m != "PU");
+        if (!numbers || numbers->size() % 2 != 0) {
+            place.reset();
+            return;
+        }
+        bool stays = place.has_value() && !numbers->empty();
+        for (std::size_t i = 0; place && i < numbers->size(); i += 2) {
+            const std::pair<double, double> to =
+                absolute
+                    ? std::pair{(*numbers)[i], (*numbers)[i + 1]}
+                    : std::pair{place->first + (*numbers)[i], place->second + (*numbers)[i + 1]};
+            stays = stays && to == *place;
+            place = to;
+        }
+        if (absolute && !numbers->empty() && !place)
+            place = std::pair{numbers->at(numbers->size() - 2), numbers->back()};
+        if (!lowering || !stays || polygonMode)
+            return;
+        copy += hpgl.mid(kept, start - kept) + "PD;";
+        kept = end;
+    });
+    return copy + hpgl.mid(kept);
+}
+
 QByteArray parametersForHp2xx(const QByteArray& part)
 {
     return withDotsForZeroCircles(withNumbersWrittenOut(part));
@@ -230,8 +314,9 @@ QByteArray parametersForHp2xx(const QByteArray& part)
 
 } // namespace
 
-QByteArray forHp2xx(const QByteArray& hpgl)
+QByteArray forHp2xx(const QByteArray& original)
 {
+    const QByteArray hpgl = withDotsForZeroLines(original);
     // Where labels, encoded polylines and escapes lie, so that only parameters are rewritten;
     // where an IP goes: after each IN (or at the start) whose SC comes before any IP.
     QList<std::pair<int, int>> untouched;

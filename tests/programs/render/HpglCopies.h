@@ -31,6 +31,9 @@ QList<QByteArray> pagesOf(const QByteArray& hpgl);
 //   IP after the IN that precedes the SC (at the start when none does).
 // - Numbers with an exponent (4.48966e-09), which hp2xx misreads: written out in full
 //   (0.00000000448966). Label text is left alone.
+// - Lines of no length, which a plotter draws as dots and hp2xx leaves out: a circle of radius
+//   0 is given radius 1, and a pen lowered onto the point where it stands (PD2000,6000; with
+//   the pen there) becomes PD;, which hp2xx draws as a dot.
 QByteArray forHp2xx(const QByteArray& hpgl);
 
 } // namespace ductora::test

@@ -294,11 +294,11 @@ InkAgreement compareInk(const PenMask& reference, const PenMask& tested, int tol
     return a;
 }
 
-QImage overlay(const PenMask& reference, const PenMask& tested)
+QImage overlay(const PenMask& reference, const PenMask& tested, bool inPlace)
 {
-    const QRect refBox = reference.inkBox();
-    const QRect box = tested.inkBox();
-    const PenMask mapped = alignedTo(reference, refBox, tested.size(), box);
+    const PenMask mapped =
+        inPlace ? reference
+                : alignedTo(reference, reference.inkBox(), tested.size(), tested.inkBox());
     QImage picture(tested.size(), QImage::Format_RGB32);
     picture.fill(Qt::white);
     for (int y = 0; y < tested.size().height(); ++y) {

@@ -78,9 +78,10 @@ struct InkAgreement {
 
 InkAgreement compareInk(const PenMask& reference, const PenMask& tested, int tolerance);
 
-// The two pictures over each other, for a person to look at: the reference (mapped onto the
-// tested one) in red, the tested in blue, where both ink in black.
-QImage overlay(const PenMask& reference, const PenMask& tested);
+// The two pictures over each other, for a person to look at: the reference (its ink box mapped
+// onto the tested one's, as compareInk lays them, unless it is `inPlace` already) in red, the
+// tested in blue, where both ink in black.
+QImage overlay(const PenMask& reference, const PenMask& tested, bool inPlace = false);
 
 // Coverage of one kind of ink (text, fills) on a coarse grid of `cell` pixels: the share of
 // the reference's cells that hold tested ink in the same or a neighbouring cell (recall), and

@@ -119,26 +119,6 @@ bool comparedAsLines(const QString& file)
                        [&](const char* f) { return file == QLatin1String(f); });
 }
 
-// Files where ours, not hp2xx, still differs, with the rule ours does not follow yet.
-struct AwaitedRule {
-    const char* file;
-    const char* reason;
-};
-const AwaitedRule AwaitedRules[] = {
-    {"kicad-pic-programmer-copper.plt",
-     "the shapes agree (0.999), but of the cells where hp2xx lays KiCad's copper fills (FT1, "
-     "strokes one PT apart, polygons given with the pen up) ours covers about 0.7: not "
-     "diagnosed yet"},
-};
-
-const char* awaitedRule(const QString& file)
-{
-    for (const AwaitedRule& a : AwaitedRules)
-        if (file == QLatin1String(a.file))
-            return a.reason;
-    return nullptr;
-}
-
 const KnownFault* knownFault(const QString& file)
 {
     for (const KnownFault& k : KnownFaults)
@@ -497,7 +477,7 @@ bool labelTakesDefaultSize(const QByteArray& file, QString* detail)
     const double p2y = m.hasMatch() ? m.captured(4).toDouble() : 7796;
     const double wanted = 0.015 * (p2y - p1y);
     const double h = labelHeight(labelProbe(file));
-    *detail = QStringLiteral("H %1 plotter units high, 1.5 %% of P2 - P1 is %2")
+    *detail = QStringLiteral("H %1 plotter units high, 1.5 % of P2 - P1 is %2")
                   .arg(h, 0, 'f', 1)
                   .arg(wanted, 0, 'f', 1);
     return std::abs(h - wanted) <= 0.03 * wanted;
@@ -682,6 +662,24 @@ void HpglCorpusTest::hp2xxCopies_data()
         << QByteArray("DI0.00000000448966,100;PA1500,-0.02;PA-70,3;");
     QTest::newRow("label text left alone")
         << QByteArray("LB1e5 SC\x03PA1e1,0;") << QByteArray("LB1e5 SC\x03PA10,0;");
+    QTest::newRow("a circle of radius 0: radius 1")
+        << QByteArray("PA5,5;PM0;CI 0;PM2;FP;EP;CI0,5;CI 10;")
+        << QByteArray("PA5,5;PM0;CI 1;PM2;FP;EP;CI 1,5;CI 10;");
+    // A pen lowered where it stands draws a dot; hp2xx draws one for a PD without a pair.
+    QTest::newRow("PD onto the pen's place: PD;")
+        << QByteArray("IN;SP1;PA2000,6000,LO14;\r\nPD2000,6000;PU;PU7,7;PD7,7,7,7;")
+        << QByteArray("IN;SP1;PA2000,6000,LO14;\r\nPD;PU;PU7,7;PD;");
+    QTest::newRow("relative, and after SC, in its units")
+        << QByteArray("IN;PA10,10;PR;PD0,0;PU;SC0,10,0,10;PA5,5;PD5,5;")
+        << QByteArray("IN;IP250,596,10250,7796;PA10,10;PR;PD;PU;SC0,10,0,10;PA5,5;PD;");
+    QTest::newRow("lines that move, or a pen already down: as they are")
+        << QByteArray("PA1,1;PD2,2;PU;PD2,2,3,3;PU3,3;PD;PD3,3;PA3,3;")
+        << QByteArray("PA1,1;PD2,2;PU;PD2,2,3,3;PU3,3;PD;PD3,3;PA3,3;");
+    QTest::newRow("the place unknown after a label, an arc, IN, or in polygon mode")
+        << QByteArray("PA1,1;LBx\x03PD1,1;PU;PA1,1;AA0,0,90;PU;PD1,1;IN;PD1,1;PU;PA1,1;"
+                      "PM0;PU1,1;PD1,1;PM2;")
+        << QByteArray("PA1,1;LBx\x03PD1,1;PU;PA1,1;AA0,0,90;PU;PD1,1;IN;PD1,1;PU;PA1,1;"
+                      "PM0;PU1,1;PD1,1;PM2;");
 }
 
 void HpglCorpusTest::pages_data()
@@ -841,8 +839,6 @@ void HpglCorpusTest::corpus()
     const KnownFault* known = knownFault(file);
     if (known)
         QEXPECT_FAIL("", known->reason, Continue);
-    else if (const char* awaited = awaitedRule(file))
-        QEXPECT_FAIL("", awaited, Continue);
     QVERIFY2(faults.isEmpty(), qPrintable(row.verdict));
     if (!known)
         return;
@@ -995,7 +991,13 @@ void HpglCorpusTest::measure(const QString& file, const QByteArray& bytes, Table
         std::optional<Pair> more = drawBoth(with);
         if (!more)
             return more;
-        const PenMask hpAdded = more->theirs.minus(less.theirs, Tolerance);
+        // What lies within Tolerance of our pixels of the lines already drawn belongs to them,
+        // in both pictures: hp2xx's is drawn larger, so its band is as many more of its pixels.
+        // (With 2 of its pixels, half the band, the interiors of small pads, 6 to 12 of our
+        // pixels across, outline and centre dot taken away, kept a ring in hp2xx's picture
+        // and nothing in ours.)
+        const int hpTolerance = qRound(Tolerance * double(hpBox.width()) / ourBox.width());
+        const PenMask hpAdded = more->theirs.minus(less.theirs, hpTolerance);
         if (hpAdded.inkCount() < MinCheckedInk)
             return more; // hp2xx draws none of it (fig2dev's fills): nothing to check ours by
         // The import places a drawing by all it draws, so ours without the labels (fills) may
@@ -1005,7 +1007,7 @@ void HpglCorpusTest::measure(const QString& file, const QByteArray& bytes, Table
         const PenMask hpMapped = alignedTo(hpAdded, hpBox, ourAdded.size(), ourBox);
         const CellAgreement c = compareCells(hpMapped, ourAdded, Cell);
         if (!pictures.isEmpty())
-            overlay(hpMapped, ourAdded)
+            overlay(hpMapped, ourAdded, true)
                 .save(QStringLiteral("%1/%2.%3.png").arg(pictures, file, what));
         cell = cellText(c);
         if (c.recall < MinCellRecall)
