@@ -242,12 +242,15 @@ std::optional<std::vector<double>> numbersOf(const QByteArray& parameters)
     return numbers;
 }
 
-// A pen lowered onto the point where it stands (PU2000,6000;PD2000,6000;) draws a line of no
-// length, which a plotter draws as a dot; hp2xx leaves that line out, but draws a PD without a
-// pair as a dot. Such a PD is written as PD; wherever the pen's place is known: followed
-// through PA, PR, PU and PD given as plain numbers, and through the commands that neither
-// move the pen nor change the units. Anything else, and polygon mode, forgets the place.
-QByteArray withDotsForZeroLines(const QByteArray& hpgl)
+// The pen's walk, where hp2xx draws it otherwise than a plotter:
+// - A pen lowered onto the point where it stands (PU2000,6000;PD2000,6000;) draws a line of
+//   no length, which a plotter draws as a dot; hp2xx leaves that line out, but draws a PD
+//   without a pair as a dot. Such a PD is written as PD; wherever the pen's place is known:
+//   followed through PA, PR, PU and PD given as plain numbers, and through the commands that
+//   neither move the pen nor change the units. Anything else forgets the place.
+// - In polygon mode, hp2xx edges the lines to corners given by PA or PR with the pen up, which
+//   EP leaves out; they are written as PA;PU... (PR;PU...), the same corners with the pen up.
+QByteArray withPenMovesForHp2xx(const QByteArray& hpgl)
 {
     static const QList<QByteArray> keepThePlace = {"SP", "LT", "PW", "PT", "WU", "VS", "LO", "DT",
                                                    "SI", "SR", "SL", "DI", "DR", "DV", "ES", "CS",
@@ -282,6 +285,10 @@ QByteArray withDotsForZeroLines(const QByteArray& hpgl)
         const std::optional<std::vector<double>> numbers = numbersOf(parameters);
         if (m == "PA" || m == "PR")
             absolute = m == "PA";
+        if (polygonMode && !penDown && m != "PU" && m != "PD" && !parameters.trimmed().isEmpty()) {
+            copy += hpgl.mid(kept, start - kept) + m + ";PU" + hpgl.mid(start + 2, end - start - 2);
+            kept = end;
+        }
         const bool lowering = m == "PD" && !penDown;
         penDown = m == "PD" || (penDown && m != "PU");
         if (!numbers || numbers->size() % 2 != 0) {
@@ -316,7 +323,7 @@ QByteArray parametersForHp2xx(const QByteArray& part)
 
 QByteArray forHp2xx(const QByteArray& original)
 {
-    const QByteArray hpgl = withDotsForZeroLines(original);
+    const QByteArray hpgl = withPenMovesForHp2xx(original);
     // Where labels, encoded polylines and escapes lie, so that only parameters are rewritten;
     // where an IP goes: after each IN (or at the start) whose SC comes before any IP.
     QList<std::pair<int, int>> untouched;

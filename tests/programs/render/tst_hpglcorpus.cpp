@@ -665,13 +665,17 @@ void HpglCorpusTest::hp2xxCopies_data()
     QTest::newRow("a circle of radius 0: radius 1")
         << QByteArray("PA5,5;PM0;CI 0;PM2;FP;EP;CI0,5;CI 10;")
         << QByteArray("PA5,5;PM0;CI 1;PM2;FP;EP;CI 1,5;CI 10;");
-    // A pen lowered where it stands draws a dot; hp2xx draws one for a PD without a pair.
+    // The pen's walk: a pen lowered where it stands draws a dot, which hp2xx draws for a PD
+    // without a pair; EP edges no line to a corner reached with the pen up.
     QTest::newRow("PD onto the pen's place: PD;")
         << QByteArray("IN;SP1;PA2000,6000,LO14;\r\nPD2000,6000;PU;PU7,7;PD7,7,7,7;")
         << QByteArray("IN;SP1;PA2000,6000,LO14;\r\nPD;PU;PU7,7;PD;");
     QTest::newRow("relative, and after SC, in its units")
         << QByteArray("IN;PA10,10;PR;PD0,0;PU;SC0,10,0,10;PA5,5;PD5,5;")
         << QByteArray("IN;IP250,596,10250,7796;PA10,10;PR;PD;PU;SC0,10,0,10;PA5,5;PD;");
+    QTest::newRow("corners reached with the pen up in polygon mode: with PU")
+        << QByteArray("PU;PA5,5;PM0;PA7,5;CI2;PR1,1;PD2,2;PA3,3;PM2;EP;PU;PM0;pa1,1;PM2;")
+        << QByteArray("PU;PA5,5;PM0;PA;PU7,5;CI2;PR;PU1,1;PD2,2;PA3,3;PM2;EP;PU;PM0;PA;PU1,1;PM2;");
     QTest::newRow("lines that move, or a pen already down: as they are")
         << QByteArray("PA1,1;PD2,2;PU;PD2,2,3,3;PU3,3;PD;PD3,3;PA3,3;")
         << QByteArray("PA1,1;PD2,2;PU;PD2,2,3,3;PU3,3;PD;PD3,3;PA3,3;");
