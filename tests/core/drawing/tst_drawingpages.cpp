@@ -126,8 +126,10 @@ struct FedRun {
     std::vector<QImage> fedOut;
     std::int64_t sleptMicros = 0;
 
-    explicit FedRun(const DrawingDocument& whole, std::function<void(FedRun&)> atFeed = {})
+    explicit FedRun(const DrawingDocument& whole, std::function<void(FedRun&)> atFeed = {},
+                    int speed = 1)
     {
+        rig.machine.timeline().setSpeed(speed);
         rig.machine.drawing() = whole;
         int lastOffset = 0;
         rig.host.onYield = [&, atFeed] {
@@ -140,6 +142,7 @@ struct FedRun {
         };
         const std::int64_t before = rig.host.sleptMicros;
         DrawIt(rig.machine);
+        rig.host.onYield = nullptr;
         sleptMicros = rig.host.sleptMicros - before;
     }
 };
@@ -193,6 +196,20 @@ void TestDrawingPages::plottedWholeEveryPageGoesOutInTurn()
     QVERIFY(report.plotMs - withoutFeeds >= 2 * sheetSwapMicros(792, 1) / 1000);
     QVERIFY(report.total.feedMs >= 2 * sheetSwapMicros(792, 1) / 1000);
     QVERIFY(plotReportText(report).contains("2 page feeds"));
+    // The console's clock counts the feeds too: the command that begins a page lasts them.
+    const std::vector<std::int64_t> ends = plotTimeline(
+        whole.Commands, whole.DrawScale, fresh.state(), fresh.settings, 1, whole.PageStarts);
+    QCOMPARE(ends.back(), report.plotMs);
+    for (const std::int64_t first : whole.PageStarts)
+        QVERIFY(ends[std::size_t(first)] - ends[std::size_t(first - 1)] >=
+                sheetSwapMicros(792, 1) / 1000);
+
+    // Faster than the machine's pace, the feeds are faster too, and still as the model says.
+    const FedRun fast(whole, {}, 10);
+    QCOMPARE(fast.sleptMicros / 1000,
+             plotReport(whole.Commands, whole.DrawScale, whole.Reading, fresh.state(),
+                        fresh.settings, 10, whole.PageStarts)
+                 .plotMs);
 }
 
 // Stop during a feed: the fresh sheet comes in, and the next page is not begun.

@@ -30,6 +30,7 @@ private slots:
     void corpusFilePlotsAsTheRendererDrawsIt();
     void pagesPlottedOneByOne_data();
     void pagesPlottedOneByOne();
+    void declinedFeedsPlotNothing();
 };
 
 namespace {
@@ -197,6 +198,22 @@ void HpglWindowTest::pagesPlottedOneByOne()
     QVERIFY(!plotTime.isEmpty());
     QCOMPARE(c.text("ltime"), plotTime);
     QCOMPARE(c.get("board")->x(), boardX);
+}
+
+// No to the question before a run that feeds pages out: nothing is plotted, the drawing is
+// loaded as after Cancel, and the sheet keeps what it had.
+void HpglWindowTest::declinedFeedsPlotNothing()
+{
+    ConsoleRig c(ConsoleRig::quietSettings());
+    c.window.show();
+    c.questions.continueAnyway = false;
+    startOn(c, PagesFile, [](QWidget*) {});
+    c.settle();
+    QCOMPARE(c.questions.continueAsked, 1);
+    QCOMPARE(c.machine().motionSteps(), std::uint64_t(0));
+    QVERIFY(!c.state().SheetChanged);
+    QCOMPARE(pageCount(c.drawing), 3); // loaded, not plotted
+    QVERIFY(c.get<QPushButton>("btnStart")->isEnabled());
 }
 
 QTEST_MAIN(HpglWindowTest)
