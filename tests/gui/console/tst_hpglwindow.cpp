@@ -31,6 +31,7 @@ private slots:
     void pagesPlottedOneByOne_data();
     void pagesPlottedOneByOne();
     void declinedFeedsPlotNothing();
+    void savedVectorsAreTheLastPage();
 };
 
 namespace {
@@ -214,6 +215,37 @@ void HpglWindowTest::declinedFeedsPlotNothing()
     QVERIFY(!c.state().SheetChanged);
     QCOMPARE(pageCount(c.drawing), 3); // loaded, not plotted
     QVERIFY(c.get<QPushButton>("btnStart")->isEnabled());
+}
+
+// After every page was plotted, Save's vectors are what the sheet holds: the last page, as
+// plotting that page alone saves it.
+void HpglWindowTest::savedVectorsAreTheLastPage()
+{
+    ConsoleRig c(ConsoleRig::quietSettings());
+    c.window.show();
+    const auto plotAndSave = [&](int page, const QString& name) {
+        startOn(c, PagesFile, [page](QWidget* preview) {
+            auto* choice = preview->findChild<QComboBox*>(QStringLiteral("cbPages"));
+            choice->setCurrentIndex(choice->findData(page));
+        });
+        c.settle();
+        c.questions.bitmapName = c.folder.file(name);
+        c.questions.saveFilter = SaveFilter::Svg;
+        c.click("btnSave");
+        QFile file(c.folder.file(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Named alike in folders of their own: the file's name is the drawing's title in it.
+    QDir().mkpath(c.folder.file("all"));
+    QDir().mkpath(c.folder.file("last"));
+    QDir().mkpath(c.folder.file("first"));
+    const QByteArray all = plotAndSave(0, "all/sheet.svg");
+    const QByteArray last = plotAndSave(3, "last/sheet.svg");
+    const QByteArray first = plotAndSave(1, "first/sheet.svg");
+    QVERIFY2(c.questions.errors.isEmpty(), qPrintable(c.questions.errors.join('\n')));
+    QVERIFY(!all.isEmpty());
+    QCOMPARE(all, last);
+    QVERIFY(all != first);
 }
 
 QTEST_MAIN(HpglWindowTest)
