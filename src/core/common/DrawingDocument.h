@@ -113,6 +113,8 @@ struct DrawingDocument {
     // Where each page after the first begins (an HP-GL file's PG): the index of its first
     // command. Empty for a drawing of one page.
     std::vector<std::int64_t> PageStarts;
+    // The one page a run plots, from 1; 0 plots every page, each on a sheet of its own.
+    int PlotPage = 0;
     // The colours the file asked for, in the order its pens were first taken with them.
     std::vector<PenColorRequest> PenColorRequests;
     // HP-GL only, in command order; lines before the first change have DefaultHpglPenWidth.

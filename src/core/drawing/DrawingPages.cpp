@@ -62,4 +62,17 @@ DrawingDocument pageOf(const DrawingDocument& drawing, int page)
     return out;
 }
 
+bool feedsPages(const DrawingDocument& drawing)
+{
+    return drawing.PlotPage == 0 && pageCount(drawing) > 1;
+}
+
+DrawingDocument pagesToPlot(DrawingDocument drawing)
+{
+    if (drawing.PlotPage > 0 && pageCount(drawing) > 1)
+        return pageOf(drawing, drawing.PlotPage);
+    drawing.PlotPage = 0;
+    return drawing;
+}
+
 } // namespace ductora

@@ -23,4 +23,10 @@ PageRange pageRange(const DrawingDocument& drawing, int page);
 // lines are only its own.
 DrawingDocument pageOf(const DrawingDocument& drawing, int page);
 
+// True when a run of the drawing feeds the sheet out between pages: several pages, all plotted.
+bool feedsPages(const DrawingDocument& drawing);
+// What a run is handed: the page chosen (PlotPage) as a drawing of its own, or the whole drawing,
+// between whose pages the run feeds the sheet.
+DrawingDocument pagesToPlot(DrawingDocument drawing);
+
 } // namespace ductora

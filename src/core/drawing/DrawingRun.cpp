@@ -1,6 +1,7 @@
 #include "drawing/DrawingRun.h"
 
 #include "common/Rounding.h"
+#include "drawing/SheetHandling.h"
 #include "machine/Machine.h"
 
 #include <QPointF>
@@ -34,6 +35,29 @@ bool stopRequested(Machine& machine)
     return !machine.state().Drawing || machine.host().isShuttingDown();
 }
 
+// Clearing put the drawing point at the top-left corner; a pen still lowered from an earlier
+// run or by hand would draw a stray line from there. The ink starts from the pen tip.
+void drawFromPenTip(Machine& machine)
+{
+    const MachineState& s = machine.state();
+    machine.sheet().setCurrentPoint(QPointF(static_cast<float>(s.PenX + float(s.OriginX)),
+                                            static_cast<float>(float(s.OriginY) - s.PenY)));
+}
+
+// A page feed inside a run: the pen lifted, the sheet out and a fresh one in, and the pen back
+// at home before the next page begins. The pen stays in the holder.
+void feedPage(Machine& machine)
+{
+    MachineState& s = machine.state();
+    if (s.PenIsDown)
+        machine.RaisePen();
+    if (!swapSheet(machine))
+        return;
+    drawFromPenTip(machine);
+    s.StepDelay = 1;
+    machine.Move2XY(0, 0);
+}
+
 } // namespace
 
 void DrawIt(Machine& machine)
@@ -56,10 +80,7 @@ void DrawIt(Machine& machine)
     if (!d.Commands.empty())
         background = backgroundOf(d.Commands.front()).value_or(background);
     machine.clearSheetForRun(background);
-    // Clearing put the drawing point at the top-left corner; a pen still lowered from an
-    // earlier run or by hand would draw a stray line from there. Start from the pen tip.
-    machine.sheet().setCurrentPoint(QPointF(static_cast<float>(s.PenX + float(s.OriginX)),
-                                            static_cast<float>(float(s.OriginY) - s.PenY)));
+    drawFromPenTip(machine);
 
     // An HP-GL drawing is drawn with its pens' widths at the drawing's scale; the dialect
     // with one-pixel lines.
@@ -72,11 +93,19 @@ void DrawIt(Machine& machine)
     const std::uint32_t start = host.tickCount();
     const std::int64_t startMicros = host.clockMicros();
     const std::int64_t n = d.commandCount();
+    std::size_t nextPage = 0;
     for (std::int64_t i = 1; i <= n; ++i) {
         // The list can only shrink under us (an eject resets the machine); never read past it.
         if (i > d.commandCount())
             break;
         host.showProgress(i, d.commandCount());
+        // Every page on a sheet of its own: the one before goes out as the next begins.
+        if (nextPage < d.PageStarts.size() && d.PageStarts[nextPage] == i - 1) {
+            ++nextPage;
+            feedPage(machine);
+            if (stopRequested(machine))
+                break;
+        }
         const PlotCommand c = d.Commands[static_cast<std::size_t>(i - 1)];
         for (; hpgl && nextWidth < d.PenWidths.size() && d.PenWidths[nextWidth].Index < i;
              ++nextWidth)

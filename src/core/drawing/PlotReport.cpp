@@ -34,6 +34,7 @@ void addTo(PenReport& total, const PenReport& p)
     total.drawMs += p.drawMs;
     total.travelMs += p.travelMs;
     total.exchangeMs += p.exchangeMs;
+    total.feedMs += p.feedMs;
 }
 
 // Tenths of a second for the short parts a pen takes; hours, minutes and seconds beyond an
@@ -64,9 +65,10 @@ QString lengthText(double pixels, const std::optional<double>& factor)
 } // namespace
 
 PlotReport plotReport(const std::vector<PlotCommand>& commands, float scale, DrawingReading reading,
-                      const MachineState& start, const Settings& settings, int speed)
+                      const MachineState& start, const Settings& settings, int speed,
+                      std::span<const std::int64_t> pageStarts)
 {
-    PlotTimeModel model(start, settings, speed);
+    PlotTimeModel model(start, settings, speed, pageStarts);
     for (const PlotCommand& c : commands)
         model.execute(c, scale);
 
@@ -84,13 +86,15 @@ PlotReport plotReport(const std::vector<PlotCommand>& commands, float scale, Dra
         p.drawMs = ms.take(t.drawMicros);
         p.travelMs = ms.take(t.travelMicros);
         p.exchangeMs = ms.take(t.exchangeMicros);
+        p.feedMs = ms.take(t.feedMicros);
         addTo(report.total, p);
-        const bool used =
-            t.drawMicros + t.travelMicros + t.exchangeMicros > 0 || t.exchanges > 0 || t.lifts > 0;
+        const bool used = t.drawMicros + t.travelMicros + t.exchangeMicros + t.feedMicros > 0 ||
+                          t.exchanges > 0 || t.lifts > 0;
         if (used)
             report.pens.push_back(p);
     }
     report.plotMs = model.elapsedMicros() / 1000;
+    report.pageFeeds = model.pageFeeds();
 
     const double s = scale;
     if (std::isfinite(s) && s > 0.0)
@@ -132,6 +136,14 @@ QString plotReportText(const PlotReport& r)
     text += QStringLiteral("\nDrawing %1, travel %2, pen exchanges %3.")
                 .arg(clockText(r.total.drawMs), clockText(r.total.travelMs),
                      clockText(r.total.exchangeMs));
+    if (r.pageFeeds > 0) {
+        text.chop(1);
+        text +=
+            QStringLiteral(", %1 %2 %3.")
+                .arg(r.pageFeeds)
+                .arg(r.pageFeeds == 1 ? QStringLiteral("page feed") : QStringLiteral("page feeds"))
+                .arg(clockText(r.total.feedMs));
+    }
     return text;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ductora {
@@ -24,8 +25,9 @@ struct PenReport {
     std::int64_t drawMs = 0;
     std::int64_t travelMs = 0;
     std::int64_t exchangeMs = 0;
+    std::int64_t feedMs = 0; // page feeds while the pen was held
 
-    std::int64_t totalMs() const { return drawMs + travelMs + exchangeMs; }
+    std::int64_t totalMs() const { return drawMs + travelMs + exchangeMs + feedMs; }
 };
 
 // What a run will do, pen by pen, from the plot-time model. Every millisecond figure is a
@@ -34,6 +36,7 @@ struct PlotReport {
     std::vector<PenReport> pens; // by pen number; only pens that move or are fetched
     PenReport total;             // pen -1
     std::int64_t plotMs = 0;
+    std::int64_t pageFeeds = 0; // sheets fed out before the pages after the first
 
     // From sheet pixels to the drawing's own units (plotter units of an HP-GL file, the
     // numbers of a plot file): 1 / scale; none at a scale of 0.
@@ -49,9 +52,11 @@ struct PlotReport {
     }
 };
 
-// The run of `commands` at `scale` from the machine `start`, at `speed` times its pace.
+// The run of `commands` at `scale` from the machine `start`, at `speed` times its pace, with a
+// page feed before each of `pageStarts`.
 PlotReport plotReport(const std::vector<PlotCommand>& commands, float scale, DrawingReading reading,
-                      const MachineState& start, const Settings& settings, int speed = 1);
+                      const MachineState& start, const Settings& settings, int speed = 1,
+                      std::span<const std::int64_t> pageStarts = {});
 
 // The report as a small plain-text table, for the operator.
 QString plotReportText(const PlotReport& report);

@@ -1,6 +1,7 @@
 #include "drawing/PlotTime.h"
 
 #include "common/Rounding.h"
+#include "drawing/SheetHandling.h"
 #include "machine/MachineTimeline.h"
 #include "machine/MotionPlan.h"
 
@@ -10,8 +11,10 @@
 
 namespace ductora {
 
-PlotTimeModel::PlotTimeModel(const MachineState& start, const Settings& settings, int speed)
-    : s_(start), settings_(settings), speed_(std::max(speed, 1))
+PlotTimeModel::PlotTimeModel(const MachineState& start, const Settings& settings, int speed,
+                             std::span<const std::int64_t> pageStarts)
+    : s_(start), settings_(settings), speed_(std::max(speed, 1)),
+      pageStarts_(pageStarts.begin(), pageStarts.end())
 {
     s_.StepDelay = 1;
     s_.Drawing = true;
@@ -19,6 +22,11 @@ PlotTimeModel::PlotTimeModel(const MachineState& start, const Settings& settings
 
 void PlotTimeModel::execute(const PlotCommand& c, float scale)
 {
+    if (nextPage_ < pageStarts_.size() && pageStarts_[nextPage_] == executed_) {
+        ++nextPage_;
+        feedPage();
+    }
+    ++executed_;
     const bool up = c.Mnemonic == "PU";
     const bool down = c.Mnemonic == "PD";
     if (up)
@@ -53,6 +61,8 @@ void PlotTimeModel::move(std::int32_t x, std::int32_t y)
             break;
     }
     const std::int64_t spent = micros_ - before;
+    if (feeding_)
+        return; // the feed's time, counted as a whole
     if (fetching_ >= 0) {
         tallies_[std::size_t(fetching_)].exchangeMicros += spent;
         return;
@@ -81,6 +91,21 @@ void PlotTimeModel::lower()
 {
     if (s_.CurrentPen != 0)
         s_.PenIsDown = true;
+}
+
+// The run's page feed: the pen lifted, the sheet out and back at the eject's pace, the pen
+// home.
+void PlotTimeModel::feedPage()
+{
+    const std::int64_t before = micros_;
+    raise();
+    feeding_ = true;
+    micros_ += sheetSwapMicros(s_.BoardWidth, speed_);
+    s_.StepDelay = 1;
+    move(0, 0);
+    feeding_ = false;
+    tallies_[std::size_t(s_.CurrentPen)].feedMicros += micros_ - before;
+    ++feeds_;
 }
 
 // The exchange of a run: to the pen store, park, turn the carousel, pick up, and back to
@@ -125,9 +150,10 @@ void PlotTimeModel::changePen(std::int32_t pen)
 }
 
 std::int64_t plotTimeMs(const std::vector<PlotCommand>& commands, float scale,
-                        const MachineState& start, const Settings& settings, int speed)
+                        const MachineState& start, const Settings& settings, int speed,
+                        std::span<const std::int64_t> pageStarts)
 {
-    PlotTimeModel model(start, settings, speed);
+    PlotTimeModel model(start, settings, speed, pageStarts);
     for (const PlotCommand& c : commands)
         model.execute(c, scale);
     return model.elapsedMicros() / 1000;
@@ -135,11 +161,11 @@ std::int64_t plotTimeMs(const std::vector<PlotCommand>& commands, float scale,
 
 std::vector<std::int64_t> plotTimeline(const std::vector<PlotCommand>& commands, float scale,
                                        const MachineState& start, const Settings& settings,
-                                       int speed)
+                                       int speed, std::span<const std::int64_t> pageStarts)
 {
     std::vector<std::int64_t> ends;
     ends.reserve(commands.size());
-    PlotTimeModel model(start, settings, speed);
+    PlotTimeModel model(start, settings, speed, pageStarts);
     for (const PlotCommand& c : commands) {
         model.execute(c, scale);
         ends.push_back(model.elapsedMicros() / 1000);
@@ -148,9 +174,10 @@ std::vector<std::int64_t> plotTimeline(const std::vector<PlotCommand>& commands,
 }
 
 void RunClock::start(const std::vector<PlotCommand>& commands, float scale, const MachineState& s,
-                     const Settings& settings, std::uint32_t tick, int speed)
+                     const Settings& settings, std::uint32_t tick, int speed,
+                     std::span<const std::int64_t> pageStarts)
 {
-    ends_ = plotTimeline(commands, scale, s, settings, speed);
+    ends_ = plotTimeline(commands, scale, s, settings, speed, pageStarts);
     running_ = true;
     startTick_ = tick;
     commandTick_ = tick;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ductora {
@@ -21,6 +22,11 @@ namespace ductora {
 // how far it travels with the pen down and up, in sheet pixels, how often the pen is lifted
 // and fetched, and how the time splits into drawing, travel and exchanges. An exchange
 // counts for the pen it fetches.
+//
+// A drawing of several pages, plotted whole, feeds the sheet out before each page after the
+// first (`pageStarts`, the index of each such page's first command): the pen is lifted, the
+// sheet goes out and a fresh one comes in at the eject's pace, and the pen travels home. That
+// time counts for the pen in the holder.
 class PlotTimeModel {
 public:
     struct PenTally {
@@ -31,16 +37,20 @@ public:
         std::int64_t drawMicros = 0;
         std::int64_t travelMicros = 0;
         std::int64_t exchangeMicros = 0;
+        std::int64_t feedMicros = 0;
     };
 
     // The machine as a run finds it; the run's own settings (StepDelay 1, Drawing) are
     // applied here.
-    PlotTimeModel(const MachineState& start, const Settings& settings, int speed = 1);
+    PlotTimeModel(const MachineState& start, const Settings& settings, int speed = 1,
+                  std::span<const std::int64_t> pageStarts = {});
 
-    // One command of the run, its coordinates scaled by `scale` as the run scales them.
+    // The run's next command, its coordinates scaled by `scale` as the run scales them; the
+    // page feed first where a page begins.
     void execute(const PlotCommand& c, float scale);
 
     std::int64_t elapsedMicros() const { return micros_; }
+    std::int64_t pageFeeds() const { return feeds_; }
     const MachineState& state() const { return s_; }
     // Indexed by pen, 0 to PenCount.
     const std::array<PenTally, PenCount + 1>& tallies() const { return tallies_; }
@@ -50,6 +60,7 @@ private:
     void changePen(std::int32_t pen);
     void raise();
     void lower();
+    void feedPage();
 
     MachineState s_;
     Settings settings_;
@@ -57,16 +68,23 @@ private:
     std::int64_t micros_ = 0;
     std::array<PenTally, PenCount + 1> tallies_{};
     std::int32_t fetching_ = -1; // the pen an exchange under way fetches; -1 outside one
+    bool feeding_ = false;
+    std::vector<std::int64_t> pageStarts_;
+    std::size_t nextPage_ = 0;
+    std::int64_t executed_ = 0;
+    std::int64_t feeds_ = 0;
 };
 
 // The whole run, in milliseconds.
 std::int64_t plotTimeMs(const std::vector<PlotCommand>& commands, float scale,
-                        const MachineState& start, const Settings& settings, int speed = 1);
+                        const MachineState& start, const Settings& settings, int speed = 1,
+                        std::span<const std::int64_t> pageStarts = {});
 
 // The milliseconds from the run's start to the end of each command, in list order.
 std::vector<std::int64_t> plotTimeline(const std::vector<PlotCommand>& commands, float scale,
                                        const MachineState& start, const Settings& settings,
-                                       int speed = 1);
+                                       int speed = 1,
+                                       std::span<const std::int64_t> pageStarts = {});
 
 // Where a run stands against the model, for the console's clock: the time since the run
 // began, and the time left at the machine's pace, from the command being executed and the
@@ -75,7 +93,8 @@ std::vector<std::int64_t> plotTimeline(const std::vector<PlotCommand>& commands,
 class RunClock {
 public:
     void start(const std::vector<PlotCommand>& commands, float scale, const MachineState& s,
-               const Settings& settings, std::uint32_t tick, int speed = 1);
+               const Settings& settings, std::uint32_t tick, int speed = 1,
+               std::span<const std::int64_t> pageStarts = {});
     void stop() { running_ = false; }
     bool running() const { return running_; }
 

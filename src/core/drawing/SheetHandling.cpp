@@ -75,38 +75,61 @@ void SheetHandler::runEnded()
     slideOutAndBack();
 }
 
-bool SheetHandler::slide(int dx)
+namespace {
+
+// How many steps one slide takes: 1 to BoardWidth in steps of 2.
+std::int32_t slideSteps(std::int32_t boardWidth)
 {
-    // Counter 1 to BoardWidth in steps of 2.
-    const std::int32_t width = machine_.state().BoardWidth;
-    const std::int32_t steps = width > 0 ? width / 2 + width % 2 : 0;
-    MachineHost& host = machine_.host();
+    return boardWidth > 0 ? boardWidth / 2 + boardWidth % 2 : 0;
+}
+
+// One slide of the sheet by dx pixels per step; false when the program began to end.
+bool slide(Machine& machine, int dx)
+{
+    const std::int32_t steps = slideSteps(machine.state().BoardWidth);
+    MachineHost& host = machine.host();
     for (std::int32_t i = 0; i < steps; ++i) {
-        if (ending())
+        if (host.isShuttingDown())
             return false;
         host.slideSheet(dx);
-        machine_.timeline().sleep(SlideStepMs);
+        machine.timeline().sleep(SlideStepMs);
         host.yieldOnce();
     }
-    return !ending();
+    return !host.isShuttingDown();
+}
+
+} // namespace
+
+bool swapSheet(Machine& machine)
+{
+    const MachineTimeline::Action paced(machine.timeline());
+    MachineHost& host = machine.host();
+    if (!slide(machine, -SlidePixels))
+        return false;
+    if (machine.settings().SoundsEnabled)
+        host.playCue(CuePenUpDown);
+    // Cleared while it is out: the carriage shows again at its next step.
+    machine.clearSheetForRun(machine.sheet().backgroundColor());
+    machine.timeline().pause(OutsidePauseMs);
+    if (!slide(machine, SlidePixels))
+        return false;
+    if (machine.settings().SoundsEnabled)
+        host.playCue(CueCarousel);
+    return true;
+}
+
+std::int64_t sheetSwapMicros(std::int32_t boardWidth, int speed)
+{
+    return 2 * std::int64_t(slideSteps(boardWidth)) *
+               MachineTimeline::pacedMicros(SlideStepMs, speed) +
+           MachineTimeline::pacedMicros(OutsidePauseMs, speed);
 }
 
 void SheetHandler::slideOutAndBack()
 {
     const SlideGuard guard(slidesGoing_);
-    const MachineTimeline::Action paced(machine_.timeline());
-    MachineHost& host = machine_.host();
-    if (!slide(-SlidePixels))
+    if (!swapSheet(machine_))
         return;
-    if (machine_.settings().SoundsEnabled)
-        host.playCue(CuePenUpDown);
-    // Cleared while it is out: the carriage shows again at its next step.
-    machine_.clearSheetForRun(machine_.sheet().backgroundColor());
-    machine_.timeline().pause(OutsidePauseMs);
-    if (!slide(SlidePixels))
-        return;
-    if (machine_.settings().SoundsEnabled)
-        host.playCue(CueCarousel);
     machine_.ResetMachine();
     plotted_.reset();
 }

@@ -10,12 +10,21 @@
 #include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace ductora {
 
 class Machine;
+
+// The sheet out of the machine, cleared while it is out, and back in, with the eject's cues:
+// what Eject and a drawing's page feed both do to the paper. False when the program began to
+// end on the way.
+bool swapSheet(Machine& machine);
+// How long swapSheet takes on the machine's timeline, the sheet `boardWidth` pixels wide, at
+// `speed` times the machine's pace.
+std::int64_t sheetSwapMicros(std::int32_t boardWidth, int speed);
 
 // The drawing as a run was handed it, before the run scaled its list in place: what Save
 // writes as vectors.
@@ -103,8 +112,6 @@ public:
     void slideOutAndBack();
 
 private:
-    // One slide of the sheet by dx pixels per step; false when the program began to end.
-    bool slide(int dx);
     bool ending() const;
 
     Machine& machine_;

@@ -110,7 +110,10 @@ const std::vector<HelpSection>& windowSections()
                                                "each line plotted one pixel wide.")},
              {s("HP-GL files"), s("Real HP-GL and HP-GL/2 as gnuplot, plotutils, pstoedit, "
                                   "fig2dev, Inkscape and CAD programs write it (*.hpgl, *.hpg, "
-                                  "*.hp, *.plt, *.pcl, *.prn); lines as wide as the pen.")},
+                                  "*.hp, *.plt, *.pcl, *.prn); lines as wide as the pen. A "
+                                  "file of several pages (PG) plots each on a sheet of its own, "
+                                  "the one before fed out as the next begins, or the one page "
+                                  "chosen in the preview.")},
              {s("All files (*)"), s("The extension decides: .hpgl, .hpg, .hp, .pcl and .prn read "
                                     "as HP-GL, any other file in the dialect. So does a file named "
                                     "on the command line or dropped on the window.")},

@@ -228,7 +228,7 @@ void ConsoleHost::drawingRunStarted()
     if (machine_)
         runClock_.start(machine_->drawing().Commands, machine_->drawing().DrawScale,
                         machine_->state(), machine_->settings(), tickCount(),
-                        machine_->timeline().speed());
+                        machine_->timeline().speed(), machine_->drawing().PageStarts);
     shownSecond_ = -1;
     publish([](ConsoleView& v) {
         v.runActive = true;

@@ -4,6 +4,7 @@
 #include "common/TextValue.h"
 #include "console/SheetView.h"
 #include "console/WindowQuestions.h"
+#include "drawing/DrawingPages.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "drawing/OpenFilter.h"
@@ -356,9 +357,12 @@ void MainWindow::plotPrepared(DrawingDocument drawing, bool plot)
     // it disabled.
     if (plot)
         showRunStarted();
-    // Kept for Save's vectors: the run scales the list it is handed in place.
+    drawing = pagesToPlot(std::move(drawing));
+    // Kept for Save's vectors: the run scales the list it is handed in place. Of several
+    // pages, the last stays on the sheet.
     if (plot)
-        plotted_ = PlottedDrawing::of(drawing);
+        plotted_ =
+            PlottedDrawing::of(feedsPages(drawing) ? pageOf(drawing, pageCount(drawing)) : drawing);
     post([this, plot, drawing = std::move(drawing)]() mutable {
         machine_->drawing() = std::move(drawing);
         if (plot)
@@ -370,7 +374,11 @@ void MainWindow::previewAndPlot()
 {
     // A drawing read is the loaded drawing, also when the preview is cancelled; only
     // "Draw It !" plots it.
-    const bool plot = questions_->showPreview() > 0;
+    bool plot = questions_->showPreview() > 0;
+    // Every page but the last goes out unsaved as the next begins. The machine cannot ask, so
+    // the unsaved-sheet question is asked once, here, before anything is handed to it.
+    if (plot && feedsPages(preparedDrawing_) && !questions_->confirmContinueAnyway())
+        plot = false;
     if (!busyWithAnotherAction())
         plotPrepared(std::move(preparedDrawing_), plot);
 }

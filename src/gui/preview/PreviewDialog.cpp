@@ -2,6 +2,7 @@
 
 #include "common/Rounding.h"
 #include "common/TextValue.h"
+#include "drawing/DrawingPages.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/Loader.h"
 #include "drawing/PenColorRequests.h"
@@ -9,6 +10,7 @@
 #include "drawing/PlotReader.h"
 #include "drawing/PlotTime.h"
 #include "preview/LayoutPicture.h"
+#include "preview/PageChoice.h"
 #include "preview/PenSelectionDialog.h"
 #include "widgets/FaceButton.h"
 #include "widgets/FramePanel.h"
@@ -114,6 +116,12 @@ PreviewDialog::PreviewDialog(DrawingDocument& drawing, const Settings& settings,
     setFont(dialogFont());
     setFixedSize(340, 365);
     buildLayout();
+    if (const int pages = pageCount(drawing_); pages > 1) {
+        pages_ = new PageChoice(pages, this);
+        pages_->setGeometry(6, 362, 331, 25);
+        setFixedSize(340, 390);
+        connect(pages_, &PageChoice::changed, this, &PreviewDialog::showPlotTime);
+    }
 
     // Opening.
     setWindowTitle(QStringLiteral("Drawing preview: ") + drawing_.DrawingTitle);
@@ -298,10 +306,14 @@ void PreviewDialog::showPlotTime()
         lplottime_->clear();
         return;
     }
-    std::vector<PlotCommand> commands = PreviewCommands;
-    applyPenSubstitution(commands, drawing_.PensUsed, PenMap);
-    plotReport_ =
-        ductora::plotReport(commands, PreviewScale, drawing_.Reading, *machine_, settings_, speed_);
+    DrawingDocument run;
+    run.Commands = PreviewCommands;
+    applyPenSubstitution(run.Commands, drawing_.PensUsed, PenMap);
+    run.PageStarts = drawing_.PageStarts;
+    run.PlotPage = pages_ ? pages_->chosenPage() : 0;
+    run = pagesToPlot(std::move(run));
+    plotReport_ = ductora::plotReport(run.Commands, PreviewScale, drawing_.Reading, *machine_,
+                                      settings_, speed_, run.PageStarts);
     plotTimeMs_ = plotReport_->plotMs;
     lplottime_->setText(
         elapsedText(std::uint32_t(std::min<std::int64_t>(*plotTimeMs_, UINT32_MAX))));
@@ -498,6 +510,7 @@ void PreviewDialog::drawIt()
     drawing_.MaxY = PreviewMaxY;
     drawing_.Commands = PreviewCommands;
     applyPenSubstitution(drawing_.Commands, drawing_.PensUsed, PenMap);
+    drawing_.PlotPage = pages_ ? pages_->chosenPage() : 0;
     if (recolourPenButtons_)
         recolourPenButtons_();
     unsetCursor();

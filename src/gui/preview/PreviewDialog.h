@@ -24,6 +24,7 @@ class QRadioButton;
 namespace ductora {
 
 class LayoutPicture;
+class PageChoice;
 
 // frmPreview: the loaded drawing's size and area at 1:4, a scale to try, a black-and-white
 // replay and the pens to substitute. Every edit works on a copy; only "Draw It !" writes it
@@ -116,6 +117,7 @@ private:
     QLabel* lplottime_ = nullptr;
     QLabel* lunread_ = nullptr;
     LayoutPicture* lay_ = nullptr;
+    PageChoice* pages_ = nullptr; // only for a drawing of several pages
     QPushButton* btnCancel_ = nullptr;
     QPushButton* btnDraw_ = nullptr;
     std::array<QLabel*, PenCount> lcpen_{};

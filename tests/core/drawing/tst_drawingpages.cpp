@@ -2,9 +2,14 @@
 #include "drawing/DrawingPages.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/PlotReader.h"
+#include "drawing/PlotReport.h"
+#include "drawing/PlotTime.h"
+#include "drawing/SheetHandling.h"
 #include "hpgl/HpglImport.h"
 
 #include <QTest>
+
+#include <functional>
 
 using namespace ductora;
 using namespace ductora::test;
@@ -48,6 +53,9 @@ private slots:
     void ranges();
     void eachSheetHoldsOnlyItsPage_data();
     void eachSheetHoldsOnlyItsPage();
+    void plottedWholeEveryPageGoesOutInTurn();
+    void stopDuringAPageFeed();
+    void pageChosenForTheRun();
 };
 
 void TestDrawingPages::ranges_data()
@@ -103,8 +111,144 @@ void TestDrawingPages::eachSheetHoldsOnlyItsPage()
     const QImage got = sheetOf(pageOf(whole, page));
     QCOMPARE(got.size(), expected.size());
     QVERIFY2(got == expected, qPrintable(QStringLiteral("page %1 differs").arg(page)));
-    // And it is not the whole drawing: the other pages' lines are not on it.
-    QVERIFY(got != sheetOf(whole));
+    // And it is not the whole drawing drawn on one sheet: the other pages' lines are not on it.
+    DrawingDocument oneSheet = whole;
+    oneSheet.PageStarts.clear();
+    QVERIFY(got != sheetOf(oneSheet));
+}
+
+namespace {
+
+// A whole run of `whole`, with the sheet as it goes out at each page feed (at the feed's first
+// step, before it is cleared outside).
+struct FedRun {
+    MachineRig rig;
+    std::vector<QImage> fedOut;
+    std::int64_t sleptMicros = 0;
+
+    explicit FedRun(const DrawingDocument& whole, std::function<void(FedRun&)> atFeed = {},
+                    int speed = 1)
+    {
+        rig.machine.timeline().setSpeed(speed);
+        rig.machine.drawing() = whole;
+        int lastOffset = 0;
+        rig.host.onYield = [&, atFeed] {
+            if (lastOffset == 0 && rig.host.sheetOffset < 0) {
+                fedOut.push_back(rig.machine.sheet().image().convertToFormat(QImage::Format_RGB32));
+                if (atFeed)
+                    atFeed(*this);
+            }
+            lastOffset = rig.host.sheetOffset;
+        };
+        const std::int64_t before = rig.host.sleptMicros;
+        DrawIt(rig.machine);
+        rig.host.onYield = nullptr;
+        sleptMicros = rig.host.sleptMicros - before;
+    }
+};
+
+} // namespace
+
+// The whole drawing plotted: each page goes out with the eject's slide and cues once the next
+// is due, and the next is drawn on a fresh sheet from home; the run takes the time the plot
+// report gives it, page feeds included.
+void TestDrawingPages::plottedWholeEveryPageGoesOutInTurn()
+{
+    const DrawingDocument whole = imported(Frame + Page1 + "PG;" + Page2 + "PG;" + Page3);
+    FedRun run(whole);
+    const RecordingHost& host = run.rig.host;
+
+    QCOMPARE(run.fedOut.size(), std::size_t(2));
+    for (int page = 1; page <= 2; ++page)
+        QVERIFY2(run.fedOut[std::size_t(page - 1)] == sheetOf(pageOf(whole, page)),
+                 qPrintable(QStringLiteral("page %1 went out otherwise").arg(page)));
+    QVERIFY(run.rig.machine.sheet().image().convertToFormat(QImage::Format_RGB32) ==
+            sheetOf(pageOf(whole, 3)));
+    QCOMPARE(host.sheetOffset, 0); // every sheet came back in
+    QCOMPARE(host.slides, 2 * 2 * 396);
+
+    // Each feed: the click as the sheet is out, 300 ms outside, the clunk as it is back, and
+    // the pen's next move is home.
+    int feeds = 0;
+    for (std::size_t m = 0; m < host.moments.size(); ++m) {
+        if (host.moments[m].what != QLatin1String("wait 300"))
+            continue;
+        ++feeds;
+        QCOMPARE(host.moments[m - 1].what, QString("pen"));
+        std::size_t next = m + 1;
+        while (next < host.moments.size() && host.moments[next].what.startsWith("sleep"))
+            ++next;
+        QVERIFY(next + 1 < host.moments.size());
+        QCOMPARE(host.moments[next].what, QString("carousel"));
+        QCOMPARE(host.moments[next + 1].what, QString("→0,0"));
+    }
+    QCOMPARE(feeds, 2);
+    QVERIFY(run.rig.machine.state().CurrentPen == 2); // the pen held through the feeds
+
+    MachineRig fresh;
+    const PlotReport report = plotReport(whole.Commands, whole.DrawScale, whole.Reading,
+                                         fresh.state(), fresh.settings, 1, whole.PageStarts);
+    QCOMPARE(report.pageFeeds, qint64(2));
+    QCOMPARE(run.sleptMicros / 1000, report.plotMs);
+    QCOMPARE(report.total.totalMs(), report.plotMs);
+    const std::int64_t withoutFeeds =
+        plotTimeMs(whole.Commands, whole.DrawScale, fresh.state(), fresh.settings);
+    QVERIFY(report.plotMs - withoutFeeds >= 2 * sheetSwapMicros(792, 1) / 1000);
+    QVERIFY(report.total.feedMs >= 2 * sheetSwapMicros(792, 1) / 1000);
+    QVERIFY(plotReportText(report).contains("2 page feeds"));
+    // The console's clock counts the feeds too: the command that begins a page lasts them.
+    const std::vector<std::int64_t> ends = plotTimeline(
+        whole.Commands, whole.DrawScale, fresh.state(), fresh.settings, 1, whole.PageStarts);
+    QCOMPARE(ends.back(), report.plotMs);
+    for (const std::int64_t first : whole.PageStarts)
+        QVERIFY(ends[std::size_t(first)] - ends[std::size_t(first - 1)] >=
+                sheetSwapMicros(792, 1) / 1000);
+
+    // Faster than the machine's pace, the feeds are faster too, and still as the model says.
+    const FedRun fast(whole, {}, 10);
+    QCOMPARE(fast.sleptMicros / 1000,
+             plotReport(whole.Commands, whole.DrawScale, whole.Reading, fresh.state(),
+                        fresh.settings, 10, whole.PageStarts)
+                 .plotMs);
+}
+
+// Stop during a feed: the fresh sheet comes in, and the next page is not begun.
+void TestDrawingPages::stopDuringAPageFeed()
+{
+    const DrawingDocument whole = imported(Frame + Page1 + "PG;" + Page2 + "PG;" + Page3);
+    FedRun run(whole, [](FedRun& r) { r.rig.machine.state().Drawing = false; });
+    QCOMPARE(run.fedOut.size(), std::size_t(1));
+    QCOMPARE(run.rig.host.sheetOffset, 0);
+    QVERIFY(!run.rig.machine.state().Drawing);
+    const QImage blank = sheetOf(DrawingDocument());
+    QVERIFY(run.rig.machine.sheet().image().convertToFormat(QImage::Format_RGB32) == blank);
+}
+
+// What a run is handed for the page chosen in the preview: that page alone, with no feed; for
+// every page, the whole drawing with its feeds; a one-page drawing as it is.
+void TestDrawingPages::pageChosenForTheRun()
+{
+    DrawingDocument whole = imported(Frame + Page1 + "PG;" + Page2 + "PG;" + Page3);
+    QVERIFY(feedsPages(whole));
+    const DrawingDocument all = pagesToPlot(whole);
+    QCOMPARE(all.Commands, whole.Commands);
+    QCOMPARE(all.PageStarts, whole.PageStarts);
+
+    whole.PlotPage = 2;
+    QVERIFY(!feedsPages(whole));
+    const DrawingDocument two = pagesToPlot(whole);
+    QCOMPARE(two.Commands, pageOf(whole, 2).Commands);
+    QVERIFY(two.PageStarts.empty());
+    QCOMPARE(two.PlotPage, 0);
+    FedRun run(two);
+    QVERIFY(run.fedOut.empty());
+    QVERIFY(run.rig.machine.sheet().image().convertToFormat(QImage::Format_RGB32) ==
+            sheetOf(pageOf(whole, 2)));
+
+    DrawingDocument single = imported(Frame + Page1);
+    single.PlotPage = 1;
+    QVERIFY(!feedsPages(single));
+    QCOMPARE(pagesToPlot(single).Commands, single.Commands);
 }
 
 QTEST_GUILESS_MAIN(TestDrawingPages)

@@ -44,12 +44,14 @@ void checkSums(const PlotReport& r)
         sum.drawMs += p.drawMs;
         sum.travelMs += p.travelMs;
         sum.exchangeMs += p.exchangeMs;
+        sum.feedMs += p.feedMs;
     }
     QCOMPARE(sum.totalMs(), r.plotMs);
     QCOMPARE(r.total.totalMs(), r.plotMs);
     QCOMPARE(sum.drawMs, r.total.drawMs);
     QCOMPARE(sum.travelMs, r.total.travelMs);
     QCOMPARE(sum.exchangeMs, r.total.exchangeMs);
+    QCOMPARE(sum.feedMs, r.total.feedMs);
     QCOMPARE(sum.lifts, r.total.lifts);
     QCOMPARE(sum.exchanges, r.total.exchanges);
     QVERIFY(std::abs(sum.downLength - r.total.downLength) < 1e-6);
@@ -175,6 +177,8 @@ void TestPlotReport::drawingsAddUpToTheRun_data()
         QTest::newRow(name) << QStringLiteral(DRAWINGS_DIR "/") + QLatin1String(name) << false;
     QTest::newRow("gnuplot-waves.hpgl") << QStringLiteral(CORPUS_DIR "/gnuplot-waves.hpgl") << true;
     QTest::newRow("hp2xx-subplots.plt") << QStringLiteral(CORPUS_DIR "/hp2xx-subplots.plt") << true;
+    // Three pages plotted whole: the page feeds are in the report and in the run.
+    QTest::newRow("gnuplot-pages.hpgl") << QStringLiteral(CORPUS_DIR "/gnuplot-pages.hpgl") << true;
 }
 
 // The report of a real drawing against its run: the same time, the same exchanges, every
@@ -191,9 +195,10 @@ void TestPlotReport::drawingsAddUpToTheRun()
         QVERIFY2(readDrawing(path, QStringLiteral("t"), 792, 559, d, &error,
                              hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect),
                  qPrintable(error));
-        const PlotReport r =
-            plotReport(d.Commands, d.DrawScale, d.Reading, rig.state(), rig.settings);
+        const PlotReport r = plotReport(d.Commands, d.DrawScale, d.Reading, rig.state(),
+                                        rig.settings, 1, d.PageStarts);
         checkSums(r);
+        QCOMPARE(r.pageFeeds, qint64(d.PageStarts.size()));
         for (int pen = 1; pen <= PenCount; ++pen) {
             if (d.PensUsed[pen])
                 QVERIFY2(penOf(r, pen) && penOf(r, pen)->exchanges > 0, qPrintable(path));

@@ -1,10 +1,15 @@
 // Every file of the HP-GL corpus through the window as an operator takes it: Start, the HP-GL
 // filter, the preview (which names the reading), Draw It; the sheet the window is left with is
-// the one ductora-render --hpgl writes for the same file.
+// the one ductora-render --hpgl writes for the same file. A file of several pages, plotted
+// whole, feeds each page out in turn: every sheet is the renderer's picture of that page.
 #include "ConsoleRig.h"
 #include "TempFolder.h"
+#include "drawing/DrawingPages.h"
+#include "drawing/Loader.h"
+#include "drawing/PlotTime.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -12,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace ductora;
 using namespace ductora::test;
@@ -21,7 +28,56 @@ class HpglWindowTest : public QObject {
 private slots:
     void corpusFilePlotsAsTheRendererDrawsIt_data();
     void corpusFilePlotsAsTheRendererDrawsIt();
+    void pagesPlottedOneByOne_data();
+    void pagesPlottedOneByOne();
+    void declinedFeedsPlotNothing();
+    void savedVectorsAreTheLastPage();
 };
+
+namespace {
+
+const QString PagesFile = QStringLiteral(DUCTORA_HPGL_CORPUS "/gnuplot-pages.hpgl");
+
+// The renderer's pictures of `path`, page k in OUT-k.png (page 1 in OUT.png).
+QList<QImage> rendered(const QString& path, const TempFolder& folder)
+{
+    const QString png = folder.file("sheet.png");
+    QProcess render;
+    render.start(QStringLiteral(DUCTORA_RENDER), {"--hpgl", "-o", png, path});
+    if (!render.waitForFinished(120000) || render.exitCode() != 0)
+        return {};
+    QList<QImage> pages{QImage(png).convertToFormat(QImage::Format_RGB32)};
+    for (int k = 2; QFileInfo::exists(folder.file(QStringLiteral("sheet-%1.png").arg(k))); ++k)
+        pages << QImage(folder.file(QStringLiteral("sheet-%1.png").arg(k)))
+                     .convertToFormat(QImage::Format_RGB32);
+    return pages;
+}
+
+// Start on `path` with the HP-GL filter; in the preview, `inPreview`, then Draw It.
+void startOn(ConsoleRig& c, const QString& path, std::function<void(QWidget*)> inPreview)
+{
+    c.questions.chosen = path;
+    c.questions.chosenFilter = OpenFilter::Hpgl;
+    c.questions.preview = [&c, inPreview] {
+        QTimer::singleShot(0, [inPreview] {
+            QWidget* preview = QApplication::activeModalWidget();
+            if (!preview)
+                return;
+            inPreview(preview);
+            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnDraw")),
+                              Qt::LeftButton);
+        });
+        return c.window.previewLoadedDrawing();
+    };
+    QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
+}
+
+QImage sheetOf(ConsoleRig& c)
+{
+    return c.window.machine().sheet().image().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
 
 void HpglWindowTest::corpusFilePlotsAsTheRendererDrawsIt_data()
 {
@@ -42,22 +98,13 @@ void HpglWindowTest::corpusFilePlotsAsTheRendererDrawsIt()
 
     ConsoleRig c(ConsoleRig::quietSettings());
     c.window.show();
-    c.questions.chosen = path;
-    c.questions.chosenFilter = OpenFilter::Hpgl;
     QString infoTitle;
-    c.questions.preview = [&] {
-        QTimer::singleShot(0, [&] {
-            QWidget* preview = QApplication::activeModalWidget();
-            if (!preview)
-                return;
-            if (auto* info = preview->findChild<QGroupBox*>(QStringLiteral("fraInfo")))
-                infoTitle = info->title();
-            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnDraw")),
-                              Qt::LeftButton);
-        });
-        return c.window.previewLoadedDrawing();
-    };
-    QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
+    bool pageChoice = false;
+    startOn(c, path, [&](QWidget* preview) {
+        if (auto* info = preview->findChild<QGroupBox*>(QStringLiteral("fraInfo")))
+            infoTitle = info->title();
+        pageChoice = preview->findChild<QComboBox*>(QStringLiteral("cbPages"));
+    });
     c.settle();
     QVERIFY2(c.questions.errors.isEmpty(), qPrintable(c.questions.errors.join('\n')));
     QCOMPARE(infoTitle, QString("Info: read as HP-GL"));
@@ -65,17 +112,140 @@ void HpglWindowTest::corpusFilePlotsAsTheRendererDrawsIt()
     QVERIFY(c.state().SheetChanged);
 
     const TempFolder folder;
-    const QString png = folder.file("sheet.png");
-    QProcess render;
-    render.start(QStringLiteral(DUCTORA_RENDER), {"--hpgl", "-o", png, path});
-    QVERIFY(render.waitForFinished(120000));
-    QCOMPARE(render.exitCode(), 0);
-    // The renderer puts each page of a file fed out by PG on a sheet of its own; the window
-    // does not feed the sheet at PG yet and draws every page on one.
-    if (QFileInfo::exists(folder.file("sheet-2.png")))
-        QEXPECT_FAIL("", "the window plots every page on one sheet", Abort);
-    QCOMPARE(c.machine().sheet().image().convertToFormat(QImage::Format_RGB32),
-             QImage(png).convertToFormat(QImage::Format_RGB32));
+    const QList<QImage> pages = rendered(path, folder);
+    QVERIFY(!pages.isEmpty());
+    // Only a drawing of several pages offers a choice; plotted whole, its last page stays.
+    QCOMPARE(pageChoice, pages.size() > 1);
+    QCOMPARE(sheetOf(c), pages.constLast());
+}
+
+void HpglWindowTest::pagesPlottedOneByOne_data()
+{
+    QTest::addColumn<int>("page"); // 0: all of them
+    QTest::newRow("all") << 0;
+    QTest::newRow("page 2 alone") << 2;
+}
+
+// gnuplot's three-page eject file. Plotted whole, the machine is held at the first step of
+// each page feed (its moment from the plot-time model), where the sheet about to go out must
+// be the renderer's picture of that page; one page chosen, the sheet holds it alone.
+void HpglWindowTest::pagesPlottedOneByOne()
+{
+    QFETCH(int, page);
+    const TempFolder folder;
+    const QList<QImage> pages = rendered(PagesFile, folder);
+    QCOMPARE(pages.size(), 3);
+
+    ConsoleRig c(ConsoleRig::quietSettings());
+    c.window.show();
+    c.settle();
+    // The drawing as the window reads it, and the moment each feed begins.
+    DrawingDocument d;
+    QString error;
+    QVERIFY2(readDrawing(PagesFile, QStringLiteral("t"), c.state().BoardWidth,
+                         c.state().BoardHeight, d, &error, DrawingReading::Hpgl),
+             qPrintable(error));
+    QCOMPARE(pageCount(d), 3);
+    std::vector<std::int64_t> feedAt;
+    {
+        PlotTimeModel model(c.state(), c.window.machine().settings(),
+                            c.window.machine().timeline().speed(), d.PageStarts);
+        for (std::int64_t i = 0; i < d.commandCount(); ++i) {
+            if (std::find(d.PageStarts.begin(), d.PageStarts.end(), i) != d.PageStarts.end())
+                feedAt.push_back(model.elapsedMicros());
+            model.execute(d.Commands[std::size_t(i)], d.DrawScale);
+        }
+    }
+    QCOMPARE(feedAt.size(), std::size_t(2));
+
+    const int boardX = c.get("board")->x();
+    const std::int64_t start = c.clock.micros();
+    if (page == 0)
+        c.clock.holdAt(start + feedAt[0] + 500);
+    QString pagesLabel;
+    QString plotTime;
+    startOn(c, PagesFile, [&](QWidget* preview) {
+        auto* choice = preview->findChild<QComboBox*>(QStringLiteral("cbPages"));
+        QVERIFY(choice);
+        QCOMPARE(choice->count(), 4); // all, pages 1 to 3
+        if (auto* label = preview->findChild<QLabel*>(QStringLiteral("lpages")))
+            pagesLabel = label->text();
+        choice->setCurrentIndex(choice->findData(page));
+        plotTime = preview->findChild<QLabel*>(QStringLiteral("lplottime"))->text();
+    });
+    QCOMPARE(pagesLabel, QString("3 pages:"));
+    if (page == 0) {
+        // Asked once, before the run: every page but the last goes out unsaved.
+        QCOMPARE(c.questions.continueAsked, 1);
+        for (std::size_t k = 0; k < feedAt.size(); ++k) {
+            QVERIFY(c.clock.waitHeld());
+            // The sheet has begun to slide out, as at Eject.
+            c.window.showMachineNow();
+            QCOMPARE(c.get("board")->x(), boardX - 3);
+            QVERIFY2(sheetOf(c) == pages[qsizetype(k)],
+                     qPrintable(QStringLiteral("page %1 went out otherwise").arg(k + 1)));
+            if (k + 1 < feedAt.size())
+                c.clock.holdAt(start + feedAt[k + 1] + 500);
+        }
+        c.settle();
+        QCOMPARE(sheetOf(c), pages[2]);
+    } else {
+        c.settle();
+        QCOMPARE(c.questions.continueAsked, 0);
+        QCOMPARE(sheetOf(c), pages[page - 1]);
+    }
+    QVERIFY2(c.questions.errors.isEmpty(), qPrintable(c.questions.errors.join('\n')));
+    // The preview's plot time for the choice is the time the run took, page feeds and all.
+    QVERIFY(!plotTime.isEmpty());
+    QCOMPARE(c.text("ltime"), plotTime);
+    QCOMPARE(c.get("board")->x(), boardX);
+}
+
+// No to the question before a run that feeds pages out: nothing is plotted, the drawing is
+// loaded as after Cancel, and the sheet keeps what it had.
+void HpglWindowTest::declinedFeedsPlotNothing()
+{
+    ConsoleRig c(ConsoleRig::quietSettings());
+    c.window.show();
+    c.questions.continueAnyway = false;
+    startOn(c, PagesFile, [](QWidget*) {});
+    c.settle();
+    QCOMPARE(c.questions.continueAsked, 1);
+    QCOMPARE(c.machine().motionSteps(), std::uint64_t(0));
+    QVERIFY(!c.state().SheetChanged);
+    QCOMPARE(pageCount(c.drawing), 3); // loaded, not plotted
+    QVERIFY(c.get<QPushButton>("btnStart")->isEnabled());
+}
+
+// After every page was plotted, Save's vectors are what the sheet holds: the last page, as
+// plotting that page alone saves it.
+void HpglWindowTest::savedVectorsAreTheLastPage()
+{
+    ConsoleRig c(ConsoleRig::quietSettings());
+    c.window.show();
+    const auto plotAndSave = [&](int page, const QString& name) {
+        startOn(c, PagesFile, [page](QWidget* preview) {
+            auto* choice = preview->findChild<QComboBox*>(QStringLiteral("cbPages"));
+            choice->setCurrentIndex(choice->findData(page));
+        });
+        c.settle();
+        c.questions.bitmapName = c.folder.file(name);
+        c.questions.saveFilter = SaveFilter::Svg;
+        c.click("btnSave");
+        QFile file(c.folder.file(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Named alike in folders of their own: the file's name is the drawing's title in it.
+    QDir().mkpath(c.folder.file("all"));
+    QDir().mkpath(c.folder.file("last"));
+    QDir().mkpath(c.folder.file("first"));
+    const QByteArray all = plotAndSave(0, "all/sheet.svg");
+    const QByteArray last = plotAndSave(3, "last/sheet.svg");
+    const QByteArray first = plotAndSave(1, "first/sheet.svg");
+    QVERIFY2(c.questions.errors.isEmpty(), qPrintable(c.questions.errors.join('\n')));
+    QVERIFY(!all.isEmpty());
+    QCOMPARE(all, last);
+    QVERIFY(all != first);
 }
 
 QTEST_MAIN(HpglWindowTest)

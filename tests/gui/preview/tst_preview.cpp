@@ -10,12 +10,14 @@
 
 #include "MachineRig.h"
 #include "TempFolder.h"
+#include "drawing/DrawingPages.h"
 #include "drawing/DrawingRun.h"
 #include "drawing/PlotTime.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -201,6 +203,8 @@ private slots:
     void substitutionThroughDialogs();
     void orientation();
     void plotReportAtTheChosenSpeed();
+    void pagesOfTheDrawing_data();
+    void pagesOfTheDrawing();
 };
 
 // Pens 1 and 3 selected twice each, between moves. "n>c" gives pen n the substitute c; "n~c"
@@ -865,6 +869,69 @@ void TstPreview::plotReportAtTheChosenSpeed()
                  qPrintable(tip));
         QCOMPARE(child<QLabel>(&dialog, "lplottime")->text(), elapsedText(std::uint32_t(model)));
     }
+}
+
+void TstPreview::pagesOfTheDrawing_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("pages");
+    const QByteArray page = "SP1;PU0,0;PD1000,0;PD1000,700;PU;";
+    QTest::newRow("one page: no choice, the dialog as it was") << page << 1;
+    QTest::newRow("a last PG feeds no page") << page + "PG;" << 1;
+    QTest::newRow("three pages") << page + "PG;" + "SP2;PU0,0;PD500,700;PU;PG;" + page << 3;
+}
+
+// The page row: only for a drawing of several pages, below the rest of the dialog. Each choice
+// times what the run will plot (every page with its feeds, or the one page on its own), and
+// "Draw It !" hands the choice on.
+void TstPreview::pagesOfTheDrawing()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, pages);
+    ductora::test::MachineRig rig;
+    DrawingDocument d;
+    QString error;
+    QVERIFY2(importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error),
+             qPrintable(error));
+    d.DrawScale = fitScale(d.MaxX, d.MaxY, BoardWidth, BoardHeight);
+    QCOMPARE(pageCount(d), pages);
+    OpenPreview p(d);
+    p.dialog.setMachine(rig.state());
+    QWidget* w = &p.dialog;
+    auto* choice = w->findChild<QComboBox*>(QStringLiteral("cbPages"));
+    if (pages == 1) {
+        QVERIFY(!choice);
+        QCOMPARE(w->size(), QSize(340, 365));
+        QCOMPARE(p.dialog.plotTimeMs().value_or(-1),
+                 plotTimeMs(d.Commands, d.DrawScale, rig.state(), rig.settings));
+        click(w, "btnDraw");
+        QCOMPARE(p.drawing.PlotPage, 0);
+        return;
+    }
+    QVERIFY(choice);
+    QCOMPARE(child<QLabel>(w, "lpages")->text(), QStringLiteral("%1 pages:").arg(pages));
+    QVERIFY(w->rect().contains(child(w, "pageChoice")->geometry()));
+    QCOMPARE(choice->count(), pages + 1);
+    QCOMPARE(choice->currentData().toInt(), 0); // all of them, unless the user chooses
+    const std::int64_t all =
+        plotTimeMs(d.Commands, d.DrawScale, rig.state(), rig.settings, 1, d.PageStarts);
+    QCOMPARE(p.dialog.plotTimeMs().value_or(-1), all);
+    QCOMPARE(p.dialog.plotReport()->pageFeeds, qint64(pages - 1));
+    for (int k = 1; k <= pages; ++k) {
+        choice->setCurrentIndex(choice->findData(k));
+        const DrawingDocument alone = pageOf(d, k);
+        QCOMPARE(p.dialog.plotTimeMs().value_or(-1),
+                 plotTimeMs(alone.Commands, d.DrawScale, rig.state(), rig.settings));
+        QCOMPARE(p.dialog.plotReport()->pageFeeds, qint64(0));
+        QCOMPARE(child<QLabel>(w, "lplottime")->text(),
+                 elapsedText(std::uint32_t(*p.dialog.plotTimeMs())));
+    }
+    // Every page is timed with the feeds between them, which take more than a second each.
+    QVERIFY(all > plotTimeMs(d.Commands, d.DrawScale, rig.state(), rig.settings) + 1000);
+    choice->setCurrentIndex(choice->findData(2));
+    click(w, "btnDraw");
+    QCOMPARE(p.drawing.PlotPage, 2);
+    QCOMPARE(p.drawing.PageStarts, d.PageStarts);
 }
 
 QTEST_MAIN(TstPreview)

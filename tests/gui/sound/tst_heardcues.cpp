@@ -1,15 +1,19 @@
 // The cues as a user hears them: through a real sound server (a private PulseAudio whose only
 // output is a null sink, started by with-sound-server.sh), recorded from the sink's monitor
 // with parec while the real console runs a pen exchange at its real pace.
+#include "ScriptedQuestions.h"
 #include "TempFolder.h"
 #include "WaveImage.h"
 #include "console/MainWindow.h"
 #include "drawing/SheetHandling.h"
 #include "sound/AudioOutput.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <cmath>
@@ -116,6 +120,8 @@ private slots:
     void exchangeIsHeard_data();
     void exchangeIsHeard();
     void newCueCutsOffWhileTheGuiSleeps();
+    void pageFeedsAreHeard_data();
+    void pageFeedsAreHeard();
 };
 
 void HeardCuesTest::init()
@@ -226,6 +232,68 @@ void HeardCuesTest::newCueCutsOffWhileTheGuiSleeps()
     QVERIFY(out.hasOutput());
     QVERIFY2(bursts.size() == 1, qPrintable(describe(bursts)));
     QVERIFY2(bursts[0].lengthMs > 120 && bursts[0].lengthMs < 250, qPrintable(describe(bursts)));
+}
+
+void HeardCuesTest::pageFeedsAreHeard_data()
+{
+    QTest::addColumn<int>("page"); // 0: every page
+    QTest::addColumn<int>("feeds");
+    QTest::newRow("three pages plotted whole") << 0 << 2;
+    QTest::newRow("page 2 alone") << 2 << 0;
+}
+
+// An HP-GL file of three pages through the window at the machine's real pace: each page feed
+// is heard as an eject is, the pen's click as the sheet is out and, 696 ms later with silence
+// between, the carousel's clunk as the fresh one is in. Nothing else in the run sounds so: only
+// there does a click have nothing after it for that long.
+void HeardCuesTest::pageFeedsAreHeard()
+{
+    QFETCH(int, page);
+    QFETCH(int, feeds);
+    TempFolder folder;
+    const QByteArray sheet = "SP1;PU0,0;PD1000,700;PU;SP0;";
+    const QString path = folder.write("pages.hpgl", "IN;" + sheet + "PG;" + sheet + "PG;" + sheet);
+    Settings settings;
+    DrawingDocument drawing;
+    MainWindow window(settings, drawing, folder.path());
+    ScriptedQuestions questions;
+    window.setQuestions(&questions);
+    questions.preview = [&] {
+        QTimer::singleShot(0, [page] {
+            QWidget* preview = QApplication::activeModalWidget();
+            if (!preview)
+                return;
+            auto* choice = preview->findChild<QComboBox*>(QStringLiteral("cbPages"));
+            choice->setCurrentIndex(choice->findData(page));
+            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnDraw")),
+                              Qt::LeftButton);
+        });
+        return window.previewLoadedDrawing();
+    };
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    Recording recording;
+    QVERIFY(recording.start());
+    window.openDrawing(path);
+    QVERIFY(window.runner().waitIdle(std::chrono::seconds(60)));
+    const std::vector<qint16> samples = recording.stop(400);
+    window.setQuestions(nullptr);
+    const std::vector<Burst> bursts = burstsIn(samples);
+    qInfo("heard: %s", qPrintable(describe(bursts)));
+    QVERIFY(window.audio().hasOutput());
+    // The run itself is heard: at least the exchange that fetches pen 1.
+    QVERIFY2(bursts.size() >= 3, qPrintable(describe(bursts)));
+
+    int heardFeeds = 0;
+    for (std::size_t i = 0; i + 1 < bursts.size(); ++i) {
+        const Burst& click = bursts[i];
+        const double gap = bursts[i + 1].startMs - click.startMs;
+        // The clunk itself may be cut short by the next page's first click.
+        if (click.lengthMs < 10 && std::abs(gap - 696) < 0.25 * 696 + 20)
+            ++heardFeeds;
+    }
+    QVERIFY2(heardFeeds == feeds, qPrintable(describe(bursts)));
 }
 
 QTEST_MAIN(HeardCuesTest)
