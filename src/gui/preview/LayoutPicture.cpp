@@ -33,6 +33,11 @@ QPoint layoutPoint(float scale, double x, double y, int innerHeight)
                   limited(std::int64_t(innerHeight) - std::int64_t(layoutOffset(scale, y))));
 }
 
+PenTip layoutPenTip(float scale, float widthUnits)
+{
+    return PenTip(double(widthUnits) * double(scale) / 4.0);
+}
+
 LayoutPicture::LayoutPicture(QWidget* parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -61,6 +66,17 @@ void LayoutPicture::lineTo(QPoint p)
         QPainter painter(&image_);
         painter.setPen(QPen(Qt::black, 0));
         painter.drawLine(current_, p);
+    }
+    current_ = p;
+}
+
+void LayoutPicture::lineTo(QPoint p, const PenTip& tip)
+{
+    if (!image_.isNull()) {
+        const PixelRows rows{image_.bits(), image_.bytesPerLine(), image_.width(),
+                             image_.height()};
+        // The points are held within LayoutCoordinateLimit, which bounds the walk.
+        strokePixels(rows, current_, p, qRgb(0, 0, 0), tip);
     }
     current_ = p;
 }

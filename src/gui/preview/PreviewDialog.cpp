@@ -10,6 +10,7 @@
 #include "drawing/PlotTime.h"
 #include "preview/LayoutPicture.h"
 #include "preview/PenSelectionDialog.h"
+#include "preview/PlacementChoice.h"
 #include "widgets/FaceButton.h"
 #include "widgets/FramePanel.h"
 #include "widgets/Look.h"
@@ -114,6 +115,8 @@ PreviewDialog::PreviewDialog(DrawingDocument& drawing, const Settings& settings,
     setFont(dialogFont());
     setFixedSize(340, 365);
     buildLayout();
+    if (drawing_.Reading == DrawingReading::Hpgl)
+        addPlacementRow();
 
     // Opening.
     setWindowTitle(QStringLiteral("Drawing preview: ") + drawing_.DrawingTitle);
@@ -123,6 +126,8 @@ PreviewDialog::PreviewDialog(DrawingDocument& drawing, const Settings& settings,
     PreviewScale = drawing_.DrawScale;
     PreviewMaxX = drawing_.MaxX;
     PreviewMaxY = drawing_.MaxY;
+    PreviewWidths = drawing_.PenWidths;
+    PreviewPageStarts = drawing_.PageStarts;
     showScale(drawing_.DrawScale);
     lncmd_->setText(QString::number(drawing_.commandCount()));
     lmx_->setText(QString::number(drawing_.MaxX));
@@ -267,6 +272,51 @@ void PreviewDialog::buildLayout()
     connect(btnDraw_, &QPushButton::clicked, this, &PreviewDialog::drawIt);
 }
 
+// Below the page layout, for HP-GL only: where the drawing goes, and the label characters the
+// import had no glyph for. The dialect's preview stays as it has always been.
+void PreviewDialog::addPlacementRow()
+{
+    setFixedSize(340, 391);
+    addLabel(this, QStringLiteral("Placement:"), 10, 367, 56, 19);
+    placement_ = new PlacementChoice(this);
+    placement_->setGeometry(66, 366, 168, 21);
+    connect(placement_, &PlacementChoice::placementChosen, this, &PreviewDialog::place);
+    addMissingCharactersNote(this, drawing_.Report, QRect(244, 363, 93, 27));
+}
+
+DrawingPlacement PreviewDialog::placement() const
+{
+    return placement_ ? placement_->placement() : DrawingPlacement::fit();
+}
+
+// A page fixes the scale and the orientation, as the plotter's paper does; the fit gives
+// both back as loaded.
+void PreviewDialog::place(const DrawingPlacement& placement)
+{
+    const bool fit = placement.isFit();
+    for (QWidget* w : std::initializer_list<QWidget*>{ckScale_, btnTry_, txscaling_, opLay0_,
+                                                      opLay1_})
+        w->setEnabled(fit);
+    if (opLay1_->isChecked())
+        opLay0_->setChecked(true); // back to standard first
+    if (fit) {
+        restoreStandard();
+        return;
+    }
+    endReplay();
+    DrawingDocument placed =
+        placedOnPage(drawing_, *placement.page, boardSize_.width(), boardSize_.height());
+    PreviewCommands = std::move(placed.Commands);
+    PreviewWidths = std::move(placed.PenWidths);
+    PreviewPageStarts = std::move(placed.PageStarts);
+    PreviewMaxX = placed.MaxX;
+    PreviewMaxY = placed.MaxY;
+    PreviewScale = placed.DrawScale;
+    showScale(PreviewScale);
+    ShowLimits();
+    showPlotTime();
+}
+
 void PreviewDialog::setRecolourPenButtons(std::function<void()> recolour)
 {
     recolourPenButtons_ = std::move(recolour);
@@ -391,6 +441,8 @@ void PreviewDialog::Rotate()
 {
     setCursor(Qt::WaitCursor);
     PreviewCommands = drawing_.Commands;
+    PreviewWidths = drawing_.PenWidths;
+    PreviewPageStarts = drawing_.PageStarts;
     const double pivot = drawing_.MaxX;
     std::int32_t rotatedMaxX = 0;
     std::int32_t rotatedMaxY = 0;
@@ -418,6 +470,8 @@ void PreviewDialog::Rotate()
 void PreviewDialog::restoreStandard()
 {
     PreviewCommands = drawing_.Commands;
+    PreviewWidths = drawing_.PenWidths;
+    PreviewPageStarts = drawing_.PageStarts;
     PreviewMaxX = drawing_.MaxX;
     PreviewMaxY = drawing_.MaxY;
     PreviewScale = drawing_.DrawScale;
@@ -435,19 +489,29 @@ void PreviewDialog::replay()
     lay_->clear();
     lay_->moveTo(QPoint(0, H));
     bool PreviewPenDown = false;
+    // An HP-GL drawing shows its pens' widths; the dialect its one-pixel lines.
+    const bool wide = drawing_.Reading == DrawingReading::Hpgl;
+    PenTip tip = layoutPenTip(PreviewScale, DefaultHpglPenWidth);
+    std::size_t nextWidth = 0;
 
     QPointer<PreviewDialog> self(this);
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     for (std::size_t i = 0; i < PreviewCommands.size(); ++i) {
         const PlotCommand c = PreviewCommands[i];
+        for (; wide && nextWidth < PreviewWidths.size() &&
+               PreviewWidths[nextWidth].Index <= std::int64_t(i);
+             ++nextWidth)
+            tip = layoutPenTip(PreviewScale, PreviewWidths[nextWidth].Width);
         if (c.Mnemonic == MnemonicText("PU"))
             PreviewPenDown = false;
         else if (c.Mnemonic == MnemonicText("PD"))
             PreviewPenDown = true;
         if (isCoordinateCommand(c) && hasPair(c)) {
             const QPoint p = layoutPoint(PreviewScale, c.Arg1, c.Arg2, H);
-            if (PreviewPenDown)
+            if (PreviewPenDown && wide)
+                lay_->lineTo(p, tip);
+            else if (PreviewPenDown)
                 lay_->lineTo(p);
             else
                 lay_->moveTo(p);
@@ -497,6 +561,8 @@ void PreviewDialog::drawIt()
     drawing_.MaxX = PreviewMaxX;
     drawing_.MaxY = PreviewMaxY;
     drawing_.Commands = PreviewCommands;
+    drawing_.PenWidths = PreviewWidths;
+    drawing_.PageStarts = PreviewPageStarts;
     applyPenSubstitution(drawing_.Commands, drawing_.PensUsed, PenMap);
     if (recolourPenButtons_)
         recolourPenButtons_();
