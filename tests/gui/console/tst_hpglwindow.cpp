@@ -3,11 +3,14 @@
 // the one ductora-render --hpgl writes for the same file.
 #include "ConsoleRig.h"
 #include "TempFolder.h"
+#include "preview/PreviewDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGroupBox>
 #include <QProcess>
 #include <QPushButton>
@@ -113,6 +116,7 @@ void HpglWindowTest::pagePlacementPlotsAsTheRendererPlacesIt()
     c.questions.chosen = path;
     c.questions.chosenFilter = OpenFilter::Hpgl;
     QString chosen;
+    std::int64_t previewMs = -2;
     c.questions.preview = [&] {
         QTimer::singleShot(0, [&] {
             QWidget* preview = QApplication::activeModalWidget();
@@ -123,6 +127,8 @@ void HpglWindowTest::pagePlacementPlotsAsTheRendererPlacesIt()
                 return;
             placement->setCurrentIndex(placement->findText(choice));
             chosen = placement->currentText();
+            if (auto* dialog = qobject_cast<PreviewDialog*>(preview))
+                previewMs = dialog->plotTimeMs().value_or(-1);
             QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnDraw")),
                               Qt::LeftButton);
         });
@@ -136,9 +142,13 @@ void HpglWindowTest::pagePlacementPlotsAsTheRendererPlacesIt()
     const TempFolder folder;
     const QString png = folder.file("sheet.png");
     QProcess render;
-    render.start(QStringLiteral(DUCTORA_RENDER), {"--hpgl", "--paper", paper, "-o", png, path});
+    render.start(QStringLiteral(DUCTORA_RENDER),
+                 {"--hpgl", "--paper", paper, "--info", "-o", png, path});
     QVERIFY(render.waitForFinished(120000));
     QCOMPARE(render.exitCode(), 0);
+    // The preview's plot time is the time the plotter's page takes.
+    const QJsonObject info = QJsonDocument::fromJson(render.readAllStandardOutput()).object();
+    QCOMPARE(previewMs, std::int64_t(info.value("plotMs").toInteger(-1)));
     const QImage window = c.machine().sheet().image().convertToFormat(QImage::Format_RGB32);
     const QImage rendered = QImage(png).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(window, rendered);
