@@ -31,7 +31,8 @@ public:
         at_ = p;
         inkDown_ = false;
         // The carriage stops at the hard-clip limits.
-        machineCommand("PU", {std::clamp(p.x, 0.0, page_.clipRight), std::clamp(p.y, 0.0, page_.clipTop)});
+        machineCommand(
+            "PU", {std::clamp(p.x, 0.0, page_.clipRight), std::clamp(p.y, 0.0, page_.clipTop)});
     }
 
     void drawTo(HpglPoint p)
@@ -118,8 +119,8 @@ DrawingDocument placedOnPage(const DrawingDocument& fitted, const PlotterPage& p
                fitted.PenWidths[nextWidth].Index <= std::int64_t(i);
              ++nextWidth)
             out.PenWidths.push_back({at, fitted.PenWidths[nextWidth].Width});
-        for (; nextPage < fitted.PageStarts.size() &&
-               fitted.PageStarts[nextPage] <= std::int64_t(i);
+        for (;
+             nextPage < fitted.PageStarts.size() && fitted.PageStarts[nextPage] <= std::int64_t(i);
              ++nextPage)
             out.PageStarts.push_back(at);
 
@@ -130,8 +131,7 @@ DrawingDocument placedOnPage(const DrawingDocument& fitted, const PlotterPage& p
             out.Commands.push_back(c);
             continue;
         }
-        const HpglPoint p{double(c.Arg1) + fitted.HpglOriginX,
-                          double(c.Arg2) + fitted.HpglOriginY};
+        const HpglPoint p{double(c.Arg1) + fitted.HpglOriginX, double(c.Arg2) + fitted.HpglOriginY};
         if (pu)
             down = false;
         else if (pd)

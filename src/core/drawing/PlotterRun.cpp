@@ -89,8 +89,7 @@ void PlotterRun::commands(std::vector<PlotCommand>& made, std::vector<PenWidthCh
     for (std::size_t i = 0; i < made.size(); ++i) {
         if (!goOn())
             break;
-        for (; nextWidth < widths.size() && widths[nextWidth].Index <= std::int64_t(i);
-             ++nextWidth)
+        for (; nextWidth < widths.size() && widths[nextWidth].Index <= std::int64_t(i); ++nextWidth)
             setPenWidth(widths[nextWidth].Width);
         plot(made[i]);
     }

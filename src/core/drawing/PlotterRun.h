@@ -69,7 +69,7 @@ private:
     std::function<void(const QImage&)> sheetDone_;
     Hosting hosting_;
     HpglStream stream_;
-    float scale_ = 1; // as a drawing placed on the page holds it
+    float scale_ = 1;      // as a drawing placed on the page holds it
     HpglPoint at_;         // where the plotter put the pen, plotter units
     HpglPoint pen_;        // where the interpreter's pen is, for OA
     bool down_ = false;    // the plotter's pen is down

@@ -106,8 +106,7 @@ public:
     // may still move it; with `all` (the stream has ended or pauses for a page) it goes too.
     // The pen width changes of those commands go to the end of `widths`, their indices into
     // `out`.
-    void takeCommands(std::vector<PlotCommand>& out, std::vector<PenWidthChange>& widths,
-                      bool all);
+    void takeCommands(std::vector<PlotCommand>& out, std::vector<PenWidthChange>& widths, bool all);
 
 private:
     enum class Kind : std::uint8_t { SP, PU, PD, PA };

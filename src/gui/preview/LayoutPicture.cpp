@@ -73,8 +73,7 @@ void LayoutPicture::lineTo(QPoint p)
 void LayoutPicture::lineTo(QPoint p, const PenTip& tip)
 {
     if (!image_.isNull()) {
-        const PixelRows rows{image_.bits(), image_.bytesPerLine(), image_.width(),
-                             image_.height()};
+        const PixelRows rows{image_.bits(), image_.bytesPerLine(), image_.width(), image_.height()};
         // The points are held within LayoutCoordinateLimit, which bounds the walk.
         strokePixels(rows, current_, p, qRgb(0, 0, 0), tip);
     }

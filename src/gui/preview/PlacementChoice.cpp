@@ -9,9 +9,9 @@ PlacementChoice::PlacementChoice(QWidget* parent) : QComboBox(parent)
     setObjectName(QStringLiteral("cbPlacement"));
     addItem(QStringLiteral("Fitted to the sheet"));
     for (const PlotterPage& page : {PlotterPage::a4(), PlotterPage::a3(), PlotterPage::letter()})
-        addItem(page.name == QLatin1String("letter") ? QStringLiteral("As on a letter page")
-                                                     : QStringLiteral("As on an %1 page")
-                                                           .arg(page.name),
+        addItem(page.name == QLatin1String("letter")
+                    ? QStringLiteral("As on a letter page")
+                    : QStringLiteral("As on an %1 page").arg(page.name),
                 page.name);
     setToolTip(QStringLiteral("Fitted: the drawing as large as the sheet allows.\n"
                               "As on a page: where a plotter puts it on that paper, at the "

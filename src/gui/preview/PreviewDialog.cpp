@@ -294,8 +294,8 @@ DrawingPlacement PreviewDialog::placement() const
 void PreviewDialog::place(const DrawingPlacement& placement)
 {
     const bool fit = placement.isFit();
-    for (QWidget* w : std::initializer_list<QWidget*>{ckScale_, btnTry_, txscaling_, opLay0_,
-                                                      opLay1_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ckScale_, btnTry_, txscaling_, opLay0_, opLay1_})
         w->setEnabled(fit);
     if (opLay1_->isChecked())
         opLay0_->setChecked(true); // back to standard first

@@ -9,9 +9,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QGroupBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -90,16 +90,24 @@ void HpglWindowTest::pagePlacementPlotsAsTheRendererPlacesIt_data()
     QTest::addColumn<QString>("paper");
     QTest::addColumn<QString>("choice");
     // Wide pens (KiCad's PT), fills, labels, pens coloured by PC, each paper.
-    QTest::newRow("kicad copper, A4") << "kicad-pic-programmer-copper.plt" << "A4"
+    QTest::newRow("kicad copper, A4") << "kicad-pic-programmer-copper.plt"
+                                      << "A4"
                                       << "As on an A4 page";
-    QTest::newRow("pstoedit shapes, A4") << "pstoedit-shapes.hpgl" << "A4" << "As on an A4 page";
-    QTest::newRow("gnuplot labels, letter") << "gnuplot-labels.pcl" << "letter"
+    QTest::newRow("pstoedit shapes, A4") << "pstoedit-shapes.hpgl"
+                                         << "A4"
+                                         << "As on an A4 page";
+    QTest::newRow("gnuplot labels, letter") << "gnuplot-labels.pcl"
+                                            << "letter"
                                             << "As on a letter page";
-    QTest::newRow("gnuplot polar colour, A3") << "gnuplot-polar-color.pcl" << "A3"
+    QTest::newRow("gnuplot polar colour, A3") << "gnuplot-polar-color.pcl"
+                                              << "A3"
                                               << "As on an A3 page";
-    QTest::newRow("inkscape house, letter") << "inkscape-house.hpgl" << "letter"
+    QTest::newRow("inkscape house, letter") << "inkscape-house.hpgl"
+                                            << "letter"
                                             << "As on a letter page";
-    QTest::newRow("hp2xx acad, A4") << "hp2xx-acad.hp" << "A4" << "As on an A4 page";
+    QTest::newRow("hp2xx acad, A4") << "hp2xx-acad.hp"
+                                    << "A4"
+                                    << "As on an A4 page";
 }
 
 // "As on an A4 page" in the preview, Draw It: the sheet is the one the renderer's plotter page

@@ -400,17 +400,17 @@ void RenderTest::missingCharactersTold_data()
     QTest::addColumn<QByteArray>("label");
     QTest::addColumn<QByteArray>("expected"); // the part of the report from "unrecognised" on
     // The lira sign (Roman-8 0xAF) has no glyph in the plotter's fonts.
-    QTest::newRow("one missing") << QStringList{"--hpgl"} << QByteArray("A\xAF"
-                                                                        "B")
+    QTest::newRow("one missing") << QStringList{"--hpgl"}
+                                 << QByteArray("A\xAF"
+                                               "B")
                                  << QByteArray(R"("unrecognised":0,"firstUnrecognised":[],)"
                                                R"("missingCharacters":1})");
     QTest::newRow("two missing") << QStringList{"--hpgl"} << QByteArray("\xAF\xAF")
                                  << QByteArray(R"("unrecognised":0,"firstUnrecognised":[],)"
                                                R"("missingCharacters":2})");
     // A label of known characters reads as it always has.
-    QTest::newRow("none missing")
-        << QStringList{"--hpgl"} << QByteArray("AB")
-        << QByteArray(R"("unrecognised":0,"firstUnrecognised":[]})");
+    QTest::newRow("none missing") << QStringList{"--hpgl"} << QByteArray("AB")
+                                  << QByteArray(R"("unrecognised":0,"firstUnrecognised":[]})");
     QTest::newRow("on a plotter's page")
         << QStringList{"--hpgl", "--paper", "A4"} << QByteArray("A\xAF")
         << QByteArray(R"("unrecognised":0,"firstUnrecognised":[],"missingCharacters":1,)"
