@@ -1,6 +1,7 @@
 #include "preview/LayoutPicture.h"
 
 #include "common/Rounding.h"
+#include "hpgl/HpglPlotter.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -74,8 +75,15 @@ void LayoutPicture::lineTo(QPoint p, const PenTip& tip)
 {
     if (!image_.isNull()) {
         const PixelRows rows{image_.bits(), image_.bytesPerLine(), image_.width(), image_.height()};
-        // The points are held within LayoutCoordinateLimit, which bounds the walk.
-        strokePixels(rows, current_, p, qRgb(0, 0, 0), tip);
+        // Only the part that can reach the picture is walked: a line of a drawing tried at a
+        // huge scale runs far off it, pixel by pixel.
+        const double reach = tip.diameter();
+        HpglPoint a{double(current_.x()), double(current_.y())};
+        HpglPoint b{double(p.x()), double(p.y())};
+        if (clipHpglSegment(a, b,
+                            {-reach, -reach, image_.width() + reach, image_.height() + reach}))
+            strokePixels(rows, QPoint(roundToInt32(a.x), roundToInt32(a.y)),
+                         QPoint(roundToInt32(b.x), roundToInt32(b.y)), qRgb(0, 0, 0), tip);
     }
     current_ = p;
 }
