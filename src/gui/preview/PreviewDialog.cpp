@@ -122,18 +122,11 @@ PreviewDialog::PreviewDialog(DrawingDocument& drawing, const Settings& settings,
     setWindowTitle(QStringLiteral("Drawing preview: ") + drawing_.DrawingTitle);
     lay_->setOuterSize(QSize(roundToInt32(boardOuterSize.width() / 4.0),
                              roundToInt32(boardOuterSize.height() / 4.0)));
-    PreviewCommands = drawing_.Commands;
-    PreviewScale = drawing_.DrawScale;
-    PreviewMaxX = drawing_.MaxX;
-    PreviewMaxY = drawing_.MaxY;
-    PreviewWidths = drawing_.PenWidths;
-    PreviewPageStarts = drawing_.PageStarts;
-    showScale(drawing_.DrawScale);
+    tryDrawing(drawing_);
     lncmd_->setText(QString::number(drawing_.commandCount()));
     lmx_->setText(QString::number(drawing_.MaxX));
     lmy_->setText(QString::number(drawing_.MaxY));
     ZoomInAllowed = true;
-    ShowLimits();
     setUpPenRows();
     showUnrecognised();
 }
@@ -303,15 +296,18 @@ void PreviewDialog::place(const DrawingPlacement& placement)
         restoreStandard();
         return;
     }
-    endReplay();
-    DrawingDocument placed =
-        placedOnPage(drawing_, *placement.page, boardSize_.width(), boardSize_.height());
-    PreviewCommands = std::move(placed.Commands);
-    PreviewWidths = std::move(placed.PenWidths);
-    PreviewPageStarts = std::move(placed.PageStarts);
-    PreviewMaxX = placed.MaxX;
-    PreviewMaxY = placed.MaxY;
-    PreviewScale = placed.DrawScale;
+    tryDrawing(placedOnPage(drawing_, *placement.page, boardSize_.width(), boardSize_.height()));
+}
+
+// The drawing to try as `d` holds it: its commands, widths, pages, extent and scale.
+void PreviewDialog::tryDrawing(const DrawingDocument& d)
+{
+    PreviewCommands = d.Commands;
+    PreviewWidths = d.PenWidths;
+    PreviewPageStarts = d.PageStarts;
+    PreviewMaxX = d.MaxX;
+    PreviewMaxY = d.MaxY;
+    PreviewScale = d.DrawScale;
     showScale(PreviewScale);
     ShowLimits();
     showPlotTime();
@@ -469,15 +465,7 @@ void PreviewDialog::Rotate()
 // Back to the drawing as loaded, at its own fitted scale.
 void PreviewDialog::restoreStandard()
 {
-    PreviewCommands = drawing_.Commands;
-    PreviewWidths = drawing_.PenWidths;
-    PreviewPageStarts = drawing_.PageStarts;
-    PreviewMaxX = drawing_.MaxX;
-    PreviewMaxY = drawing_.MaxY;
-    PreviewScale = drawing_.DrawScale;
-    showScale(PreviewScale);
-    ShowLimits();
-    showPlotTime();
+    tryDrawing(drawing_);
 }
 
 void PreviewDialog::replay()

@@ -88,6 +88,7 @@ private:
     void drawIt();
     void penBoxClicked(int pen, bool ticked);
     void place(const DrawingPlacement& placement);
+    void tryDrawing(const DrawingDocument& d);
 
     DrawingDocument& drawing_;
     const Settings& settings_;

@@ -17,8 +17,36 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using namespace ductora;
 using namespace ductora::test;
+
+namespace {
+
+// Start, the HP-GL filter, the file; `inPreview` acts in the preview before Draw It is pressed.
+void plotThroughTheWindow(ConsoleRig& c, const QString& path,
+                          const std::function<void(QWidget*)>& inPreview)
+{
+    c.window.show();
+    c.questions.chosen = path;
+    c.questions.chosenFilter = OpenFilter::Hpgl;
+    c.questions.preview = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* preview = QApplication::activeModalWidget();
+            if (!preview)
+                return;
+            inPreview(preview);
+            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnDraw")),
+                              Qt::LeftButton);
+        });
+        return c.window.previewLoadedDrawing();
+    };
+    QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
+    c.settle();
+}
+
+} // namespace
 
 class HpglWindowTest : public QObject {
     Q_OBJECT
@@ -47,24 +75,11 @@ void HpglWindowTest::corpusFilePlotsAsTheRendererDrawsIt()
     QFETCH(QString, path);
 
     ConsoleRig c(ConsoleRig::quietSettings());
-    c.window.show();
-    c.questions.chosen = path;
-    c.questions.chosenFilter = OpenFilter::Hpgl;
     QString infoTitle;
-    c.questions.preview = [&] {
-        QTimer::singleShot(0, [&] {
-            QWidget* preview = QApplication::activeModalWidget();
-            if (!preview)
-                return;
-            if (auto* info = preview->findChild<QGroupBox*>(QStringLiteral("fraInfo")))
-                infoTitle = info->title();
-            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnDraw")),
-                              Qt::LeftButton);
-        });
-        return c.window.previewLoadedDrawing();
-    };
-    QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
-    c.settle();
+    plotThroughTheWindow(c, path, [&](QWidget* preview) {
+        if (auto* info = preview->findChild<QGroupBox*>(QStringLiteral("fraInfo")))
+            infoTitle = info->title();
+    });
     QVERIFY2(c.questions.errors.isEmpty(), qPrintable(c.questions.errors.join('\n')));
     QCOMPARE(infoTitle, QString("Info: read as HP-GL"));
     QCOMPARE(c.drawing.Reading, DrawingReading::Hpgl);
@@ -120,30 +135,17 @@ void HpglWindowTest::pagePlacementPlotsAsTheRendererPlacesIt()
     const QString path = QStringLiteral(DUCTORA_HPGL_CORPUS "/") + file;
 
     ConsoleRig c(ConsoleRig::quietSettings());
-    c.window.show();
-    c.questions.chosen = path;
-    c.questions.chosenFilter = OpenFilter::Hpgl;
     QString chosen;
     std::int64_t previewMs = -2;
-    c.questions.preview = [&] {
-        QTimer::singleShot(0, [&] {
-            QWidget* preview = QApplication::activeModalWidget();
-            if (!preview)
-                return;
-            auto* placement = preview->findChild<QComboBox*>(QStringLiteral("cbPlacement"));
-            if (!placement)
-                return;
-            placement->setCurrentIndex(placement->findText(choice));
-            chosen = placement->currentText();
-            if (auto* dialog = qobject_cast<PreviewDialog*>(preview))
-                previewMs = dialog->plotTimeMs().value_or(-1);
-            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnDraw")),
-                              Qt::LeftButton);
-        });
-        return c.window.previewLoadedDrawing();
-    };
-    QTest::mouseClick(c.get("btnStart"), Qt::LeftButton);
-    c.settle();
+    plotThroughTheWindow(c, path, [&](QWidget* preview) {
+        auto* placement = preview->findChild<QComboBox*>(QStringLiteral("cbPlacement"));
+        if (!placement)
+            return;
+        placement->setCurrentIndex(placement->findText(choice));
+        chosen = placement->currentText();
+        if (auto* dialog = qobject_cast<PreviewDialog*>(preview))
+            previewMs = dialog->plotTimeMs().value_or(-1);
+    });
     QVERIFY2(c.questions.errors.isEmpty(), qPrintable(c.questions.errors.join('\n')));
     QCOMPARE(chosen, choice);
 
