@@ -265,16 +265,17 @@ void PreviewDialog::buildLayout()
     connect(btnDraw_, &QPushButton::clicked, this, &PreviewDialog::drawIt);
 }
 
-// Below the page layout, for HP-GL only: where the drawing goes, and the label characters the
+// A row below the rest, for HP-GL only: where the drawing goes, and the label characters the
 // import had no glyph for. The dialect's preview stays as it has always been.
 void PreviewDialog::addPlacementRow()
 {
-    setFixedSize(340, 391);
-    addLabel(this, QStringLiteral("Placement:"), 10, 367, 56, 19);
+    const int top = height(); // below whatever stands there already
+    setFixedSize(width(), top + 26);
+    addLabel(this, QStringLiteral("Placement:"), 10, top + 2, 56, 19);
     placement_ = new PlacementChoice(this);
-    placement_->setGeometry(66, 366, 168, 21);
+    placement_->setGeometry(66, top + 1, 168, 21);
     connect(placement_, &PlacementChoice::placementChosen, this, &PreviewDialog::place);
-    addMissingCharactersNote(this, drawing_.Report, QRect(244, 363, 93, 27));
+    addMissingCharactersNote(this, drawing_.Report, QRect(244, top - 2, 93, 27));
 }
 
 DrawingPlacement PreviewDialog::placement() const
