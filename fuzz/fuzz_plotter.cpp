@@ -49,9 +49,11 @@ public:
         : device_(device), bytes_(bytes), choices_(bytes)
     {
     }
-    void commands(std::vector<PlotCommand>& made, HpglPoint pen, bool) override
+    void commands(std::vector<PlotCommand>& made, std::vector<PenWidthChange>& widths,
+                  HpglPoint pen, bool) override
     {
         made.clear();
+        widths.clear();
         pen_ = pen;
     }
     std::int64_t read(char* data, std::int64_t max) override

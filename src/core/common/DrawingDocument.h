@@ -119,6 +119,10 @@ struct DrawingDocument {
     std::vector<PenColorRequest> PenColorRequests;
     // HP-GL only, in command order; lines before the first change have DefaultHpglPenWidth.
     std::vector<PenWidthChange> PenWidths;
+    // HP-GL only: the plotter units at which the drawing's (0, 0) lies. The import moves a
+    // drawing to lie at >= 0; a plotter's page places it where the file put it.
+    std::int32_t HpglOriginX = 0;
+    std::int32_t HpglOriginY = 0;
 
     int commandCount() const { return static_cast<int>(Commands.size()); }
 };

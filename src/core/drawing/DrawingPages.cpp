@@ -36,6 +36,8 @@ DrawingDocument pageOf(const DrawingDocument& drawing, int page)
     out.ReadingNote = drawing.ReadingNote;
     out.Report = drawing.Report;
     out.PenColorRequests = drawing.PenColorRequests;
+    out.HpglOriginX = drawing.HpglOriginX;
+    out.HpglOriginY = drawing.HpglOriginY;
 
     const auto first = drawing.Commands.begin() + std::ptrdiff_t(range.First);
     const auto end = drawing.Commands.begin() + std::ptrdiff_t(range.End);

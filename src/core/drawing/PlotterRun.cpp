@@ -1,6 +1,7 @@
 #include "drawing/PlotterRun.h"
 
 #include "common/Rounding.h"
+#include "drawing/PagePlacement.h"
 #include "machine/Machine.h"
 
 #include <QPointF>
@@ -16,7 +17,7 @@ PlotterRun::PlotterRun(Machine& machine, PlotterDevice& device, PlotterPage page
       waitForBytes_(std::move(waitForBytes)), sheetDone_(std::move(sheetDone)), stream_(*this)
 {
     const MachineState& s = machine_.state();
-    scale_ = page_.boardScale(s.BoardWidth, s.BoardHeight);
+    scale_ = pageScale(page_, s.BoardWidth, s.BoardHeight);
 }
 
 void PlotterRun::newSheet()
@@ -66,21 +67,34 @@ void PlotterRun::run()
     } else {
         newSheet();
     }
+    // Lines as wide as their pen at the page's scale, as a drawing read from a file has them.
+    setPenWidth(DefaultHpglPenWidth);
     stream_.run();
+    machine_.setPenTip(std::nullopt);
     if (!hosting_.ejectSheet && (inked_ || sheets_ == 0))
         endSheet();
     s.Drawing = false;
 }
 
-void PlotterRun::commands(std::vector<PlotCommand>& made, HpglPoint pen, bool)
+void PlotterRun::setPenWidth(float units)
+{
+    machine_.setPenTip(PenTip(double(units) * scale_));
+}
+
+void PlotterRun::commands(std::vector<PlotCommand>& made, std::vector<PenWidthChange>& widths,
+                          HpglPoint pen, bool)
 {
     pen_ = pen;
-    for (const PlotCommand& c : made) {
+    std::size_t nextWidth = 0;
+    for (std::size_t i = 0; i < made.size(); ++i) {
         if (!goOn())
             break;
-        plot(c);
+        for (; nextWidth < widths.size() && widths[nextWidth].Index <= std::int64_t(i); ++nextWidth)
+            setPenWidth(widths[nextWidth].Width);
+        plot(made[i]);
     }
     made.clear();
+    widths.clear();
 }
 
 bool PlotterRun::answerOnceCaughtUp()
@@ -143,9 +157,8 @@ std::int64_t PlotterRun::read(char* data, std::int64_t max)
 
 void PlotterRun::machineTo(HpglPoint p)
 {
-    const double x = scale_ * (page_.marginX() + p.x);
-    const double y = scale_ * (page_.marginY() + p.y);
-    machine_.Move2XY(roundToInt32(x), roundToInt32(y));
+    machine_.Move2XY(pagePixel(scale_, page_.marginX() + p.x),
+                     pagePixel(scale_, page_.marginY() + p.y));
 }
 
 void PlotterRun::moveTo(HpglPoint p)
@@ -175,6 +188,7 @@ void PlotterRun::drawTo(HpglPoint p)
         // Coming (back) inside the limits: go to where the line enters and lower there.
         machineTo(a);
         machine_.DownPen();
+        machine_.inkWherePenTouches();
         inkDown_ = true;
     }
     machineTo(b);

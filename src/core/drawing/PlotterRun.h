@@ -46,7 +46,9 @@ public:
     const LoadReport& report() const { return stream_.report(); }
 
 private:
-    void commands(std::vector<PlotCommand>& made, HpglPoint pen, bool settled) override;
+    void commands(std::vector<PlotCommand>& made, std::vector<PenWidthChange>& widths,
+                  HpglPoint pen, bool settled) override;
+    void setPenWidth(float units);
     std::int64_t read(char* data, std::int64_t max) override;
     void plot(const PlotCommand& c);
     void drawTo(HpglPoint p);
@@ -67,7 +69,7 @@ private:
     std::function<void(const QImage&)> sheetDone_;
     Hosting hosting_;
     HpglStream stream_;
-    double scale_ = 1;
+    float scale_ = 1;      // as a drawing placed on the page holds it
     HpglPoint at_;         // where the plotter put the pen, plotter units
     HpglPoint pen_;        // where the interpreter's pen is, for OA
     bool down_ = false;    // the plotter's pen is down

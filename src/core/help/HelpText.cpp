@@ -118,6 +118,9 @@ const std::vector<HelpSection>& windowSections()
                                     "as HP-GL, any other file in the dialect. So does a file named "
                                     "on the command line or dropped on the window.")},
              {s("ductora-render"), s("Reads the dialect; --hpgl reads HP-GL.")},
+             {s("Placement"), s("The preview fits an HP-GL drawing to the sheet, or places it "
+                                "as on an A4, A3 or letter page, where a plotter puts it on that "
+                                "paper and cut at its limits (ductora-render: --paper).")},
          }},
         {s("Formats"),
          s("What Ductora reads and writes."),

@@ -200,18 +200,30 @@ void HpglPlotter::finish(DrawingDocument& out)
     out.PenWidths = std::move(widths_);
     widths_ = {};
     recordedWidth_ = DefaultHpglPenWidth;
+    out.HpglOriginX = drewAnything_ ? minX_ : 0;
+    out.HpglOriginY = drewAnything_ ? minY_ : 0;
     out.MaxX = drewAnything_ ? static_cast<std::int32_t>(std::int64_t(maxX_) - minX_) : 0;
     out.MaxY = drewAnything_ ? static_cast<std::int32_t>(std::int64_t(maxY_) - minY_) : 0;
 }
 
-void HpglPlotter::takeCommands(std::vector<PlotCommand>& out, bool all)
+void HpglPlotter::takeCommands(std::vector<PlotCommand>& out, std::vector<PenWidthChange>& widths,
+                               bool all)
 {
     const std::size_t keep = (lastIsTravel_ && !all) ? 1 : 0;
     if (commands_.size() <= keep)
         return;
     const auto end = commands_.end() - std::ptrdiff_t(keep);
+    const std::int64_t taken = end - commands_.begin();
+    const std::int64_t base = std::int64_t(out.size());
     out.insert(out.end(), commands_.begin(), end);
     commands_.erase(commands_.begin(), end);
+    // The width changes go with their commands, counted from where those now stand.
+    auto w = widths_.begin();
+    for (; w != widths_.end() && w->Index < taken; ++w)
+        widths.push_back({base + w->Index, w->Width});
+    widths_.erase(widths_.begin(), w);
+    for (PenWidthChange& later : widths_)
+        later.Index -= taken;
     if (keep == 0)
         lastIsTravel_ = false;
 }

@@ -104,7 +104,9 @@ public:
     // For a stream: moves the commands made so far, in plotter units as made (no move to >= 0),
     // to the end of out and forgets them. A trailing pen-up travel stays, as the next travel
     // may still move it; with `all` (the stream has ended or pauses for a page) it goes too.
-    void takeCommands(std::vector<PlotCommand>& out, bool all);
+    // The pen width changes of those commands go to the end of `widths`, their indices into
+    // `out`.
+    void takeCommands(std::vector<PlotCommand>& out, std::vector<PenWidthChange>& widths, bool all);
 
 private:
     enum class Kind : std::uint8_t { SP, PU, PD, PA };

@@ -44,8 +44,8 @@ void HpglStream::flush(bool all)
 {
     if (!interpreter_)
         return;
-    interpreter_->plotter().takeCommands(made_, all);
-    source_.commands(made_, interpreter_->plotter().position(), all);
+    interpreter_->plotter().takeCommands(made_, madeWidths_, all);
+    source_.commands(made_, madeWidths_, interpreter_->plotter().position(), all);
 }
 
 void HpglStream::run()

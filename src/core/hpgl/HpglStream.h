@@ -21,10 +21,12 @@ public:
     class Source {
     public:
         virtual ~Source() = default;
-        // Commands made since the last call (appended to `made`, which the callee may empty)
-        // and where the pen now is, plotter units before rotation. `settled`: the interpreter
-        // has read every byte given so far, so nothing is held back.
-        virtual void commands(std::vector<PlotCommand>& made, HpglPoint pen, bool settled) = 0;
+        // Commands made since the last call (appended to `made`, which the callee may empty),
+        // the pen width changes among them (indices into `made`; the callee empties both
+        // together) and where the pen now is, plotter units before rotation. `settled`: the
+        // interpreter has read every byte given so far, so nothing is held back.
+        virtual void commands(std::vector<PlotCommand>& made, std::vector<PenWidthChange>& widths,
+                              HpglPoint pen, bool settled) = 0;
         // Up to max bytes into data, waiting until there is at least one; 0 at the end.
         virtual std::int64_t read(char* data, std::int64_t max) = 0;
     };
@@ -47,6 +49,7 @@ private:
     std::unique_ptr<Device> device_;
     std::unique_ptr<HpglInterpreter> interpreter_;
     std::vector<PlotCommand> made_;
+    std::vector<PenWidthChange> madeWidths_;
 };
 
 } // namespace ductora

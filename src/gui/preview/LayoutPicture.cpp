@@ -1,6 +1,7 @@
 #include "preview/LayoutPicture.h"
 
 #include "common/Rounding.h"
+#include "hpgl/HpglPlotter.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -33,6 +34,11 @@ QPoint layoutPoint(float scale, double x, double y, int innerHeight)
                   limited(std::int64_t(innerHeight) - std::int64_t(layoutOffset(scale, y))));
 }
 
+PenTip layoutPenTip(float scale, float widthUnits)
+{
+    return PenTip(double(widthUnits) * double(scale) / 4.0);
+}
+
 LayoutPicture::LayoutPicture(QWidget* parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -61,6 +67,23 @@ void LayoutPicture::lineTo(QPoint p)
         QPainter painter(&image_);
         painter.setPen(QPen(Qt::black, 0));
         painter.drawLine(current_, p);
+    }
+    current_ = p;
+}
+
+void LayoutPicture::lineTo(QPoint p, const PenTip& tip)
+{
+    if (!image_.isNull()) {
+        const PixelRows rows{image_.bits(), image_.bytesPerLine(), image_.width(), image_.height()};
+        // Only the part that can reach the picture is walked: a line of a drawing tried at a
+        // huge scale runs far off it, pixel by pixel.
+        const double reach = tip.diameter();
+        HpglPoint a{double(current_.x()), double(current_.y())};
+        HpglPoint b{double(p.x()), double(p.y())};
+        if (clipHpglSegment(a, b,
+                            {-reach, -reach, image_.width() + reach, image_.height() + reach}))
+            strokePixels(rows, QPoint(roundToInt32(a.x), roundToInt32(a.y)),
+                         QPoint(roundToInt32(b.x), roundToInt32(b.y)), qRgb(0, 0, 0), tip);
     }
     current_ = p;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "machine/PenStroke.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QPoint>
@@ -21,6 +23,10 @@ std::int32_t layoutOffset(float scale, double v);
 // the inner height H, so y = 0 falls on row H, just below the last visible row.
 QPoint layoutPoint(float scale, double x, double y, int innerHeight);
 
+// The tip a line `widthUnits` drawing units wide leaves in the picture of a drawing at
+// `scale`: the sheet's own pen tip (at least one pixel), at the picture's 1:4.
+PenTip layoutPenTip(float scale, float widthUnits);
+
 // The small page-layout picture: white, with a sunken border, and its drawing kept in an
 // image so that it survives being covered. Drawing calls only mark it for repainting.
 class LayoutPicture : public QFrame {
@@ -37,6 +43,8 @@ public:
     // The current drawing point, and a black one-pixel line from it.
     void moveTo(QPoint p) { current_ = p; }
     void lineTo(QPoint p);
+    // A black line from it as wide as the tip, with round ends, as the sheet draws it.
+    void lineTo(QPoint p, const PenTip& tip);
     QPoint currentPoint() const { return current_; }
     // Black outline of the rectangle with corners a and b, both corners included.
     void drawBox(QPoint a, QPoint b);

@@ -12,6 +12,7 @@
 #include "preview/LayoutPicture.h"
 #include "preview/PageChoice.h"
 #include "preview/PenSelectionDialog.h"
+#include "preview/PlacementChoice.h"
 #include "widgets/FaceButton.h"
 #include "widgets/FramePanel.h"
 #include "widgets/Look.h"
@@ -122,21 +123,18 @@ PreviewDialog::PreviewDialog(DrawingDocument& drawing, const Settings& settings,
         setFixedSize(340, 390);
         connect(pages_, &PageChoice::changed, this, &PreviewDialog::showPlotTime);
     }
+    if (drawing_.Reading == DrawingReading::Hpgl)
+        addPlacementRow();
 
     // Opening.
     setWindowTitle(QStringLiteral("Drawing preview: ") + drawing_.DrawingTitle);
     lay_->setOuterSize(QSize(roundToInt32(boardOuterSize.width() / 4.0),
                              roundToInt32(boardOuterSize.height() / 4.0)));
-    PreviewCommands = drawing_.Commands;
-    PreviewScale = drawing_.DrawScale;
-    PreviewMaxX = drawing_.MaxX;
-    PreviewMaxY = drawing_.MaxY;
-    showScale(drawing_.DrawScale);
+    tryDrawing(drawing_);
     lncmd_->setText(QString::number(drawing_.commandCount()));
     lmx_->setText(QString::number(drawing_.MaxX));
     lmy_->setText(QString::number(drawing_.MaxY));
     ZoomInAllowed = true;
-    ShowLimits();
     setUpPenRows();
     showUnrecognised();
 }
@@ -275,6 +273,55 @@ void PreviewDialog::buildLayout()
     connect(btnDraw_, &QPushButton::clicked, this, &PreviewDialog::drawIt);
 }
 
+// A row below the rest, for HP-GL only: where the drawing goes, and the label characters the
+// import had no glyph for. The dialect's preview stays as it has always been.
+void PreviewDialog::addPlacementRow()
+{
+    const int top = height(); // below whatever stands there already
+    setFixedSize(width(), top + 26);
+    addLabel(this, QStringLiteral("Placement:"), 10, top + 2, 56, 19);
+    placement_ = new PlacementChoice(this);
+    placement_->setGeometry(66, top + 1, 168, 21);
+    connect(placement_, &PlacementChoice::placementChosen, this, &PreviewDialog::place);
+    addMissingCharactersNote(this, drawing_.Report, QRect(244, top - 2, 93, 27));
+}
+
+DrawingPlacement PreviewDialog::placement() const
+{
+    return placement_ ? placement_->placement() : DrawingPlacement::fit();
+}
+
+// A page fixes the scale and the orientation, as the plotter's paper does; the fit gives
+// both back as loaded.
+void PreviewDialog::place(const DrawingPlacement& placement)
+{
+    const bool fit = placement.isFit();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ckScale_, btnTry_, txscaling_, opLay0_, opLay1_})
+        w->setEnabled(fit);
+    if (opLay1_->isChecked())
+        opLay0_->setChecked(true); // back to standard first
+    if (fit) {
+        restoreStandard();
+        return;
+    }
+    tryDrawing(placedOnPage(drawing_, *placement.page, boardSize_.width(), boardSize_.height()));
+}
+
+// The drawing to try as `d` holds it: its commands, widths, pages, extent and scale.
+void PreviewDialog::tryDrawing(const DrawingDocument& d)
+{
+    PreviewCommands = d.Commands;
+    PreviewWidths = d.PenWidths;
+    PreviewPageStarts = d.PageStarts;
+    PreviewMaxX = d.MaxX;
+    PreviewMaxY = d.MaxY;
+    PreviewScale = d.DrawScale;
+    showScale(PreviewScale);
+    ShowLimits();
+    showPlotTime();
+}
+
 void PreviewDialog::setRecolourPenButtons(std::function<void()> recolour)
 {
     recolourPenButtons_ = std::move(recolour);
@@ -309,7 +356,7 @@ void PreviewDialog::showPlotTime()
     DrawingDocument run;
     run.Commands = PreviewCommands;
     applyPenSubstitution(run.Commands, drawing_.PensUsed, PenMap);
-    run.PageStarts = drawing_.PageStarts;
+    run.PageStarts = PreviewPageStarts;
     run.PlotPage = pages_ ? pages_->chosenPage() : 0;
     run = pagesToPlot(std::move(run));
     plotReport_ = ductora::plotReport(run.Commands, PreviewScale, drawing_.Reading, *machine_,
@@ -403,6 +450,8 @@ void PreviewDialog::Rotate()
 {
     setCursor(Qt::WaitCursor);
     PreviewCommands = drawing_.Commands;
+    PreviewWidths = drawing_.PenWidths;
+    PreviewPageStarts = drawing_.PageStarts;
     const double pivot = drawing_.MaxX;
     std::int32_t rotatedMaxX = 0;
     std::int32_t rotatedMaxY = 0;
@@ -429,13 +478,7 @@ void PreviewDialog::Rotate()
 // Back to the drawing as loaded, at its own fitted scale.
 void PreviewDialog::restoreStandard()
 {
-    PreviewCommands = drawing_.Commands;
-    PreviewMaxX = drawing_.MaxX;
-    PreviewMaxY = drawing_.MaxY;
-    PreviewScale = drawing_.DrawScale;
-    showScale(PreviewScale);
-    ShowLimits();
-    showPlotTime();
+    tryDrawing(drawing_);
 }
 
 void PreviewDialog::replay()
@@ -447,19 +490,29 @@ void PreviewDialog::replay()
     lay_->clear();
     lay_->moveTo(QPoint(0, H));
     bool PreviewPenDown = false;
+    // An HP-GL drawing shows its pens' widths; the dialect its one-pixel lines.
+    const bool wide = drawing_.Reading == DrawingReading::Hpgl;
+    PenTip tip = layoutPenTip(PreviewScale, DefaultHpglPenWidth);
+    std::size_t nextWidth = 0;
 
     QPointer<PreviewDialog> self(this);
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     for (std::size_t i = 0; i < PreviewCommands.size(); ++i) {
         const PlotCommand c = PreviewCommands[i];
+        for (; wide && nextWidth < PreviewWidths.size() &&
+               PreviewWidths[nextWidth].Index <= std::int64_t(i);
+             ++nextWidth)
+            tip = layoutPenTip(PreviewScale, PreviewWidths[nextWidth].Width);
         if (c.Mnemonic == MnemonicText("PU"))
             PreviewPenDown = false;
         else if (c.Mnemonic == MnemonicText("PD"))
             PreviewPenDown = true;
         if (isCoordinateCommand(c) && hasPair(c)) {
             const QPoint p = layoutPoint(PreviewScale, c.Arg1, c.Arg2, H);
-            if (PreviewPenDown)
+            if (PreviewPenDown && wide)
+                lay_->lineTo(p, tip);
+            else if (PreviewPenDown)
                 lay_->lineTo(p);
             else
                 lay_->moveTo(p);
@@ -509,6 +562,8 @@ void PreviewDialog::drawIt()
     drawing_.MaxX = PreviewMaxX;
     drawing_.MaxY = PreviewMaxY;
     drawing_.Commands = PreviewCommands;
+    drawing_.PenWidths = PreviewWidths;
+    drawing_.PageStarts = PreviewPageStarts;
     applyPenSubstitution(drawing_.Commands, drawing_.PensUsed, PenMap);
     drawing_.PlotPage = pages_ ? pages_->chosenPage() : 0;
     if (recolourPenButtons_)

@@ -3,6 +3,7 @@
 #include "common/Colors.h"
 #include "common/DrawingDocument.h"
 #include "common/Settings.h"
+#include "drawing/PagePlacement.h"
 #include "drawing/PlotReport.h"
 #include "machine/MachineState.h"
 
@@ -25,6 +26,7 @@ namespace ductora {
 
 class LayoutPicture;
 class PageChoice;
+class PlacementChoice;
 
 // frmPreview: the loaded drawing's size and area at 1:4, a scale to try, a black-and-white
 // replay and the pens to substitute. Every edit works on a copy; only "Draw It !" writes it
@@ -59,6 +61,8 @@ public:
     bool zoomInAllowed() const { return ZoomInAllowed; }
     const PenTable<std::int32_t>& penMap() const { return PenMap; }
     const std::vector<PlotCommand>& previewCommands() const { return PreviewCommands; }
+    // Where the drawing is being tried: fitted to the sheet unless a page was chosen.
+    DrawingPlacement placement() const;
     bool isReplaying() const { return replaying_; }
     // H: the height of the page-layout picture's drawing area.
     int layoutHeight() const;
@@ -70,6 +74,7 @@ protected:
 
 private:
     void buildLayout();
+    void addPlacementRow();
     void setUpPenRows();
     void showScale(float scale);
     void showPlotTime();
@@ -83,6 +88,8 @@ private:
     void endReplay();
     void drawIt();
     void penBoxClicked(int pen, bool ticked);
+    void place(const DrawingPlacement& placement);
+    void tryDrawing(const DrawingDocument& d);
 
     DrawingDocument& drawing_;
     const Settings& settings_;
@@ -95,6 +102,9 @@ private:
     std::int32_t PreviewMaxY = 0;
     bool ZoomInAllowed = true;
     PenTable<std::int32_t> PenMap;
+    // The pen widths and page starts of PreviewCommands (a page placement moves them).
+    std::vector<PenWidthChange> PreviewWidths;
+    std::vector<std::int64_t> PreviewPageStarts;
 
     std::optional<MachineState> machine_;
     std::optional<std::int64_t> plotTimeMs_;
@@ -118,6 +128,7 @@ private:
     QLabel* lunread_ = nullptr;
     LayoutPicture* lay_ = nullptr;
     PageChoice* pages_ = nullptr; // only for a drawing of several pages
+    PlacementChoice* placement_ = nullptr; // HP-GL drawings only
     QPushButton* btnCancel_ = nullptr;
     QPushButton* btnDraw_ = nullptr;
     std::array<QLabel*, PenCount> lcpen_{};

@@ -53,7 +53,10 @@ std::string report(const PlotterDevice& device, const PlotterRun& run, std::int6
         out += '}';
         first = false;
     }
-    out += "],\"queriesAnswered\":" + std::to_string(device.queriesAnswered()) + ",\"queries\":[";
+    out += ']';
+    if (run.report().MissingCharacters > 0)
+        out += ",\"missingCharacters\":" + std::to_string(run.report().MissingCharacters);
+    out += ",\"queriesAnswered\":" + std::to_string(device.queriesAnswered()) + ",\"queries\":[";
     first = true;
     for (const PlotterDevice::AnsweredQuery& q : device.answers()) {
         out += first ? "" : ",";

@@ -211,6 +211,9 @@ void appendReport(std::string& out, const LoadReport& report)
         first = false;
     }
     out += ']';
+    // Only a drawing with label characters drawn as boxes says so: others read as before.
+    if (report.MissingCharacters > 0)
+        out += ",\"missingCharacters\":" + std::to_string(report.MissingCharacters);
 }
 
 } // namespace

@@ -59,9 +59,10 @@ Result plot(const QByteArray& job, qsizetype block)
 
 QByteArray drawingJob()
 {
+    // Pen widths change between blocks too.
     return QByteArray("IN;SP1;PU1000,1000;PD3000,1000,3000,3000,1000,3000,1000,1000;"
-                      "SP2;PA4000,4000;LBA label across blocks\x03"
-                      "PU5000,2000;PM0;PD6000,2000,6000,3000;PM2;FP;EP;"
+                      "SP2;PW0.8;PA4000,4000;LBA label across blocks\x03"
+                      "PU5000,2000;PM0;PD6000,2000,6000,3000;PM2;FP;EP;PW0.3;"
                       "SC0,100,0,100;PU10,10;PD90,90;SP3;PU2000,5000;CI500;"
                       "DT*;LBanother*;PU;");
 }
@@ -91,6 +92,38 @@ private slots:
         QCOMPARE(cut.commands, whole.commands);
         // Something was drawn at all.
         QVERIFY(whole.sheets.front() != plot("IN;", 1 << 20).sheets.front());
+    }
+
+    // Lines as wide as their pen on the page: the sheet's column across a line holds as many
+    // inked pixels as the pen is wide at the page's scale (A4: 559 rows for 8400 units),
+    // rounded up, at least one; a dot is a disc as wide.
+    void penWidths_data()
+    {
+        QTest::addColumn<QByteArray>("job");
+        QTest::addColumn<int>("pixels");
+        const QByteArray line = "PU1000,4000;PD9000,4000;";
+        QTest::newRow("0.35 mm by default: 0.93 px") << "IN;SP1;" + line << 1;
+        QTest::newRow("PW1: 2.66 px") << "IN;SP1;PW1;" + line << 3;
+        QTest::newRow("PW2: 5.32 px") << "IN;SP1;PW2;" + line << 6;
+        QTest::newRow("PT0.8 without PW: 2.13 px") << "IN;SP1;PT0.8;" + line << 3;
+        QTest::newRow("PW2, a dot") << QByteArray("IN;SP1;PW2;PU5000,4000;PD;PU;") << 6;
+    }
+    void penWidths()
+    {
+        QFETCH(QByteArray, job);
+        QFETCH(int, pixels);
+        const Result r = plot(job, 5);
+        QCOMPARE(r.sheets.size(), std::size_t(1));
+        const QImage& sheet = r.sheets.front();
+        const QRgb paper = sheet.pixel(0, 0);
+        int widest = 0;
+        for (int x = 0; x < sheet.width(); ++x) {
+            int inked = 0;
+            for (int y = 0; y < sheet.height(); ++y)
+                inked += sheet.pixel(x, y) != paper;
+            widest = std::max(widest, inked);
+        }
+        QCOMPARE(widest, pixels);
     }
 
     // Output instructions are answered after what stands before them has been plotted, in

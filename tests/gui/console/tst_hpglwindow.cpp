@@ -7,18 +7,22 @@
 #include "drawing/DrawingPages.h"
 #include "drawing/Loader.h"
 #include "drawing/PlotTime.h"
+#include "preview/PreviewDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 using namespace ductora;
 using namespace ductora::test;
@@ -32,6 +36,8 @@ private slots:
     void pagesPlottedOneByOne();
     void declinedFeedsPlotNothing();
     void savedVectorsAreTheLastPage();
+    void pagePlacementPlotsAsTheRendererPlacesIt_data();
+    void pagePlacementPlotsAsTheRendererPlacesIt();
 };
 
 namespace {
@@ -246,6 +252,83 @@ void HpglWindowTest::savedVectorsAreTheLastPage()
     QVERIFY(!all.isEmpty());
     QCOMPARE(all, last);
     QVERIFY(all != first);
+}
+
+void HpglWindowTest::pagePlacementPlotsAsTheRendererPlacesIt_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("choice");
+    // Wide pens (KiCad's PT), fills, labels, pens coloured by PC, each paper.
+    QTest::newRow("kicad copper, A4") << "kicad-pic-programmer-copper.plt"
+                                      << "A4"
+                                      << "As on an A4 page";
+    QTest::newRow("pstoedit shapes, A4") << "pstoedit-shapes.hpgl"
+                                         << "A4"
+                                         << "As on an A4 page";
+    QTest::newRow("gnuplot labels, letter") << "gnuplot-labels.pcl"
+                                            << "letter"
+                                            << "As on a letter page";
+    QTest::newRow("gnuplot polar colour, A3") << "gnuplot-polar-color.pcl"
+                                              << "A3"
+                                              << "As on an A3 page";
+    QTest::newRow("inkscape house, letter") << "inkscape-house.hpgl"
+                                            << "letter"
+                                            << "As on a letter page";
+    QTest::newRow("hp2xx acad, A4") << "hp2xx-acad.hp"
+                                    << "A4"
+                                    << "As on an A4 page";
+}
+
+// "As on an A4 page" in the preview, Draw It: the sheet is the one the renderer's plotter page
+// gives the same file.
+void HpglWindowTest::pagePlacementPlotsAsTheRendererPlacesIt()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, paper);
+    QFETCH(QString, choice);
+    const QString path = QStringLiteral(DUCTORA_HPGL_CORPUS "/") + file;
+
+    ConsoleRig c(ConsoleRig::quietSettings());
+    QString chosen;
+    std::int64_t previewMs = -2;
+    c.window.show();
+    startOn(c, path, [&](QWidget* preview) {
+        auto* placement = preview->findChild<QComboBox*>(QStringLiteral("cbPlacement"));
+        if (!placement)
+            return;
+        placement->setCurrentIndex(placement->findText(choice));
+        chosen = placement->currentText();
+        if (auto* dialog = qobject_cast<PreviewDialog*>(preview))
+            previewMs = dialog->plotTimeMs().value_or(-1);
+    });
+    c.settle();
+    QVERIFY2(c.questions.errors.isEmpty(), qPrintable(c.questions.errors.join('\n')));
+    QCOMPARE(chosen, choice);
+
+    const TempFolder folder;
+    const QString png = folder.file("sheet.png");
+    QProcess render;
+    render.start(QStringLiteral(DUCTORA_RENDER),
+                 {"--hpgl", "--paper", paper, "--info", "-o", png, path});
+    QVERIFY(render.waitForFinished(120000));
+    QCOMPARE(render.exitCode(), 0);
+    // The preview's plot time is the time the plotter's page takes.
+    const QJsonObject info = QJsonDocument::fromJson(render.readAllStandardOutput()).object();
+    QCOMPARE(previewMs, std::int64_t(info.value("plotMs").toInteger(-1)));
+    const QImage window = c.machine().sheet().image().convertToFormat(QImage::Format_RGB32);
+    const QImage rendered = QImage(png).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(window, rendered);
+
+    // A drawing on the sheet, and not the fitted one.
+    QImage blank(window.size(), QImage::Format_RGB32);
+    blank.fill(QColor::fromRgb(c.settings.PaperColor));
+    QVERIFY(window != blank);
+    const QString fitted = folder.file("fitted.png");
+    render.start(QStringLiteral(DUCTORA_RENDER), {"--hpgl", "-o", fitted, path});
+    QVERIFY(render.waitForFinished(120000));
+    QCOMPARE(render.exitCode(), 0);
+    QVERIFY(window != QImage(fitted).convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(HpglWindowTest)

@@ -105,6 +105,8 @@ private slots:
     void sameSheetAsTheWindow_data();
     void sameSheetAsTheWindow();
     void settingsFile();
+    void missingCharactersTold_data();
+    void missingCharactersTold();
     void hpglReading_data();
     void hpglReading();
     void spritesOnlyWhenAsked();
@@ -392,6 +394,46 @@ void RenderTest::sameSheetAsTheWindow()
 
 // The same file read both ways: the machine's own dialect unless --hpgl is given; both
 // readings report what they skipped.
+void RenderTest::missingCharactersTold_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<QByteArray>("expected"); // the part of the report from "unrecognised" on
+    // The lira sign (Roman-8 0xAF) has no glyph in the plotter's fonts.
+    QTest::newRow("one missing") << QStringList{"--hpgl"}
+                                 << QByteArray("A\xAF"
+                                               "B")
+                                 << QByteArray(R"("unrecognised":0,"firstUnrecognised":[],)"
+                                               R"("missingCharacters":1})");
+    QTest::newRow("two missing") << QStringList{"--hpgl"} << QByteArray("\xAF\xAF")
+                                 << QByteArray(R"("unrecognised":0,"firstUnrecognised":[],)"
+                                               R"("missingCharacters":2})");
+    // A label of known characters reads as it always has.
+    QTest::newRow("none missing") << QStringList{"--hpgl"} << QByteArray("AB")
+                                  << QByteArray(R"("unrecognised":0,"firstUnrecognised":[]})");
+    QTest::newRow("on a plotter's page")
+        << QStringList{"--hpgl", "--paper", "A4"} << QByteArray("A\xAF")
+        << QByteArray(R"("unrecognised":0,"firstUnrecognised":[],"missingCharacters":1,)"
+                      R"("queriesAnswered":0,)");
+}
+
+// Label characters drawn as boxes are counted in --info.
+void RenderTest::missingCharactersTold()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, label);
+    QFETCH(QByteArray, expected);
+    TempFolder folder;
+    const QString file =
+        folder.write("l.hpgl", "IN;SP1;PU0,0;PD100,100;PA2000,2000;LB" + label + "\x03");
+    const Result r = render(options + QStringList{"--info", file});
+    QCOMPARE(r.exitCode, 0);
+    const QByteArray out = r.out.trimmed();
+    QVERIFY2(out.contains(expected), out.constData());
+    QCOMPARE(out.contains("missing"), expected.contains("missing"));
+    QVERIFY(!QJsonDocument::fromJson(out).isNull());
+}
+
 void RenderTest::hpglReading_data()
 {
     QTest::addColumn<QString>("readingOption"); // none: the content decides

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "common/DrawingDocument.h"
+#include "plotter/PlotterPage.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace ductora {
+
+// Where an HP-GL drawing goes on the sheet: fitted to it (the loader's fit, what the preview
+// opens with), or where a plotter of the 7475A kind puts it on one of its papers.
+struct DrawingPlacement {
+    std::optional<PlotterPage> page; // none: fitted to the sheet
+
+    static DrawingPlacement fit() { return {}; }
+    static DrawingPlacement onPage(PlotterPage p) { return {std::move(p)}; }
+    bool isFit() const { return !page.has_value(); }
+};
+
+// The scale at which the page's whole paper covers the sheet, as a drawing run holds it.
+float pageScale(const PlotterPage& page, std::int32_t boardWidth, std::int32_t boardHeight);
+
+// The sheet pixel of a point `units` plotter units from the paper's edge, at that scale: the
+// arithmetic of the drawing run (the coordinate held as a float, scaled and held as a float
+// again, then rounded), so that a page placed beforehand and a plotter placing as it goes
+// land on the same pixels.
+std::int32_t pagePixel(float scale, double units);
+
+// The drawing, read as HP-GL, as a plotter puts it on `page`: at the plotter units the file
+// gave, the hard-clip area centred on the paper, strokes cut where they leave the hard-clip
+// limits and pen-up travel held inside them, at the page's scale. Commands are in plotter
+// units from the paper's lower left corner; MaxX/MaxY are their extents; the pen widths and
+// pages follow their commands. A drawing of the dialect comes back as it is.
+DrawingDocument placedOnPage(const DrawingDocument& fitted, const PlotterPage& page,
+                             std::int32_t boardWidth, std::int32_t boardHeight);
+
+} // namespace ductora

@@ -1,0 +1,273 @@
+// The preview of an HP-GL drawing: where it is placed (fitted, or as on a plotter's page), the
+// picture drawn with the pens' widths, and the label characters the import drew as boxes.
+#include "common/DrawingDocument.h"
+#include "drawing/Loader.h"
+#include "drawing/PagePlacement.h"
+#include "drawing/PlotReader.h"
+#include "hpgl/HpglImport.h"
+#include "preview/LayoutPicture.h"
+#include "preview/PreviewDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace ductora;
+
+namespace {
+
+constexpr int BoardWidth = 792;
+constexpr int BoardHeight = 559;
+const QSize BoardOuter(796, 563);
+
+DrawingDocument hpgl(const QByteArray& text)
+{
+    DrawingDocument d;
+    QString error;
+    if (!importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error))
+        qFatal("%s", qPrintable(error));
+    d.DrawScale = drawingFitScale(d.Reading, d.MaxX, d.MaxY, BoardWidth, BoardHeight);
+    return d;
+}
+
+DrawingDocument dialect(const char* text)
+{
+    DrawingDocument d;
+    readPlotText(text, d);
+    d.DrawScale = drawingFitScale(d.Reading, d.MaxX, d.MaxY, BoardWidth, BoardHeight);
+    return d;
+}
+
+struct OpenPreview {
+    DrawingDocument drawing;
+    Settings settings;
+    PreviewDialog dialog;
+
+    explicit OpenPreview(DrawingDocument d)
+        : drawing(std::move(d)), dialog(drawing, settings, BoardOuter)
+    {
+        dialog.show();
+        if (!QTest::qWaitForWindowExposed(&dialog))
+            qWarning("preview not exposed");
+    }
+    template <typename T = QWidget> T* child(const char* name)
+    {
+        T* w = dialog.findChild<T*>(QLatin1String(name));
+        if (!w)
+            qFatal("no widget %s", name);
+        return w;
+    }
+    void tryScale(const QString& text)
+    {
+        auto* edit = child<QLineEdit>("txscaling");
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    const QImage& picture() { return child<LayoutPicture>("lay")->image(); }
+};
+
+// The black pixels of one column of the picture.
+int blackInColumn(const QImage& img, int x)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        n += (img.pixel(x, y) & 0xFFFFFF) == 0;
+    return n;
+}
+
+} // namespace
+
+class TstPreviewHpgl : public QObject {
+    Q_OBJECT
+private slots:
+    void placementOfferedForHpglOnly();
+    void pagePlacement_data();
+    void pagePlacement();
+    void backToTheFit();
+    void penWidthsInThePicture_data();
+    void penWidthsInThePicture();
+    void missingCharacters_data();
+    void missingCharacters();
+};
+
+// The dialect has no plotter units, so no page to place it on: its preview is as it was.
+void TstPreviewHpgl::placementOfferedForHpglOnly()
+{
+    OpenPreview d(dialect("PU0,0;PD100,100;"));
+    QCOMPARE(d.dialog.size(), QSize(340, 365));
+    QVERIFY(!d.dialog.findChild<QComboBox*>("cbPlacement"));
+    QVERIFY(d.dialog.placement().isFit());
+
+    OpenPreview h(hpgl("IN;SP1;PU0,0;PD100,100;"));
+    QCOMPARE(h.dialog.size(), QSize(340, 391));
+    auto* choice = h.child<QComboBox>("cbPlacement");
+    QStringList items;
+    for (int i = 0; i < choice->count(); ++i)
+        items << choice->itemText(i);
+    QCOMPARE(items, QStringList({"Fitted to the sheet", "As on an A4 page", "As on an A3 page",
+                                 "As on a letter page"}));
+    QCOMPARE(choice->currentIndex(), 0);
+    QVERIFY(h.dialog.placement().isFit());
+}
+
+// The machine's commands of a drawing placed on a page, written out: A4's hard-clip area
+// (11040 x 7721 units) lies 420 and 339.5 units in from the paper's corner; the page's scale
+// puts its 8400 units of height on the sheet's 559 rows.
+void TstPreviewHpgl::pagePlacement_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QList<PlotCommand>>("commands");
+
+    const PlotCommand sp1{"SP", 1};
+    QTest::newRow("inside, A4") << QByteArray("IN;SP1;PU100,200;PD300,200;") << 1 << "0.06654762"
+                                << QList<PlotCommand>{sp1,
+                                                      {"PU", 520, 539.5},
+                                                      {"PD", 720, 539.5},
+                                                      {"PU", 720, 539.5}};
+    // A3: 16158 x 11040 units of hard-clip area on 16800 x 11880, margins 321 and 420.
+    QTest::newRow("inside, A3") << QByteArray("IN;SP1;PU100,200;PD300,200;") << 2 << "0.04705387"
+                                << QList<PlotCommand>{
+                                       sp1, {"PU", 421, 620}, {"PD", 621, 620}, {"PU", 621, 620}};
+    // Past the right limit: cut there, lifted, and the travel after it held at the limit.
+    QTest::newRow("leaves the hard-clip area")
+        << QByteArray("IN;SP1;PU11000,100;PD11100,100;") << 1 << "0.06654762"
+        << QList<PlotCommand>{
+               sp1, {"PU", 11420, 439.5}, {"PD", 11460, 439.5}, {"PU"}, {"PU", 11460, 439.5}};
+    // Out and back in: lowered again where the line comes back inside.
+    QTest::newRow("comes back in")
+        << QByteArray("IN;SP1;PU11000,100;PD11100,100,11100,200,11000,200;") << 1 << "0.06654762"
+        << QList<PlotCommand>{sp1,
+                              {"PU", 11420, 439.5},
+                              {"PD", 11460, 439.5},
+                              {"PU"},
+                              {"PU", 11460, 539.5},
+                              {"PD", 11420, 539.5},
+                              {"PU", 11420, 539.5}};
+    // Travel below the origin stops at the lower left limit, where the line then enters.
+    QTest::newRow("from outside")
+        << QByteArray("IN;SP1;PU-500,-500;PD100,100;") << 1 << "0.06654762"
+        << QList<PlotCommand>{sp1, {"PU", 420, 339.5}, {"PD", 520, 439.5}, {"PU", 520, 439.5}};
+}
+
+void TstPreviewHpgl::pagePlacement()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, choice);
+    QFETCH(QString, scale);
+    QFETCH(QList<PlotCommand>, commands);
+
+    OpenPreview p(hpgl(file));
+    p.child<QComboBox>("cbPlacement")->setCurrentIndex(choice);
+    QCOMPARE(p.child<QLabel>("lscaling")->text(), scale);
+    QCOMPARE(
+        QList<PlotCommand>(p.dialog.previewCommands().begin(), p.dialog.previewCommands().end()),
+        commands);
+    // A page has one scale and one orientation.
+    for (const char* name : {"btnTry", "txscaling", "ckScale", "opLay0", "opLay1"})
+        QVERIFY2(!p.child(name)->isEnabled(), name);
+
+    // Draw It hands the placed drawing on.
+    QTest::mouseClick(p.child("btnDraw"), Qt::LeftButton);
+    QCOMPARE(p.dialog.result(), 1);
+    QCOMPARE(QList<PlotCommand>(p.drawing.Commands.begin(), p.drawing.Commands.end()), commands);
+    QCOMPARE(p.drawing.DrawScale, float(double(BoardHeight) / (choice == 1 ? 8400 : 11880)));
+}
+
+// Back to the fit, after a page and a turn: the drawing as loaded, and every control again.
+void TstPreviewHpgl::backToTheFit()
+{
+    const DrawingDocument loaded =
+        hpgl("IN;SP1;PW0.5;PU100,200;PD3000,200,3000,2000;PG;SP2;PU0,0;PD500,500;");
+    OpenPreview p(loaded);
+    p.child<QRadioButton>("opLay1")->click();
+    QVERIFY(p.dialog.previewCommands() != loaded.Commands);
+    auto* choice = p.child<QComboBox>("cbPlacement");
+    choice->setCurrentIndex(3);
+    QVERIFY(p.child<QRadioButton>("opLay0")->isChecked());
+    QCOMPARE(p.child<QLabel>("lscaling")->text(), QString("0.06472904")); // 559 / 8636
+    choice->setCurrentIndex(0);
+    QCOMPARE(p.dialog.previewCommands(), loaded.Commands);
+    QCOMPARE(p.child<QLineEdit>("txscaling")->text(),
+             QLocale().toString(double(loaded.DrawScale), 'g', 7));
+    for (const char* name : {"btnTry", "txscaling", "ckScale", "opLay0", "opLay1"})
+        QVERIFY2(p.child(name)->isEnabled(), name);
+    QTest::mouseClick(p.child("btnDraw"), Qt::LeftButton);
+    QCOMPARE(p.drawing.Commands, loaded.Commands);
+    QCOMPARE(p.drawing.PenWidths, loaded.PenWidths);
+    QCOMPARE(p.drawing.PageStarts, loaded.PageStarts);
+    QCOMPARE(p.drawing.DrawScale, loaded.DrawScale);
+}
+
+// A line across the picture, measured where it crosses one column: as many pixels as its pen
+// is wide at a quarter of the scale tried (at least one), rounded up as the sheet's tip is.
+void TstPreviewHpgl::penWidthsInThePicture_data()
+{
+    QTest::addColumn<bool>("isHpgl");
+    QTest::addColumn<QByteArray>("widths");
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<int>("pixels");
+
+    // 0.35 mm is 14 plotter units: 3.5 picture pixels at scale 1.
+    QTest::newRow("the default 0.35 mm, scale 1") << true << QByteArray() << "1" << 4;
+    QTest::newRow("PW1, scale 1") << true << QByteArray("PW1;") << "1" << 10;
+    QTest::newRow("PW1, scale 0.5") << true << QByteArray("PW1;") << "0.5" << 5;
+    QTest::newRow("PW0.1, scale 0.5: one pixel at least")
+        << true << QByteArray("PW0.1;") << "0.5" << 1;
+    QTest::newRow("PT0.8 without PW") << true << QByteArray("PT0.8;") << "1" << 8;
+    QTest::newRow("PW over PT") << true << QByteArray("PT0.8;PW0.5;") << "1" << 5;
+    QTest::newRow("the dialect: one pixel") << false << QByteArray() << "1" << 1;
+}
+
+void TstPreviewHpgl::penWidthsInThePicture()
+{
+    QFETCH(bool, isHpgl);
+    QFETCH(QByteArray, widths);
+    QFETCH(QString, scale);
+    QFETCH(int, pixels);
+
+    // A dot at the origin holds the drawing's corner there; the line runs at y = 400.
+    OpenPreview p(isHpgl ? hpgl("IN;SP1;" + widths + "PU0,0;PD0,0;PU100,400;PD700,400;")
+                         : dialect("PU0,0;PD0,0;PU100,400;PD700,400;"));
+    p.tryScale(scale);
+    QTest::mouseClick(p.child("btnPreview"), Qt::LeftButton);
+    QVERIFY(!p.dialog.isReplaying());
+    const int column = int(300 * scale.toDouble() / 4);
+    QCOMPARE(blackInColumn(p.picture(), column), pixels);
+}
+
+void TstPreviewHpgl::missingCharacters_data()
+{
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<QString>("note");
+
+    // The lira sign (Roman-8 0xAF) has no glyph in the plotter's fonts.
+    QTest::newRow("one") << QByteArray("A\xAF"
+                                       "B")
+                         << "1 label character has no glyph: drawn as a box";
+    QTest::newRow("three") << QByteArray("\xAF\xAF"
+                                         "A\xAF")
+                           << "3 label characters have no glyph: drawn as boxes";
+    QTest::newRow("none") << QByteArray("AB") << "";
+}
+
+void TstPreviewHpgl::missingCharacters()
+{
+    QFETCH(QByteArray, label);
+    QFETCH(QString, note);
+
+    OpenPreview p(hpgl("IN;SP1;PU0,0;PD100,100;PA2000,2000;LB" + label + "\x03"));
+    auto* shown = p.child<QLabel>("lmissing");
+    QCOMPARE(shown->isVisible(), !note.isEmpty());
+    if (!note.isEmpty())
+        QCOMPARE(shown->text(), note);
+}
+
+QTEST_MAIN(TstPreviewHpgl)
+#include "tst_previewhpgl.moc"
