@@ -11,7 +11,10 @@
 // errors 10 to 16 (10 overlapping output, 11 bad byte after ESC., 12 bad byte in parameters,
 // 13 parameter out of range, 14 too many parameters, 15 framing or parity, 16 buffer overflow);
 // OE numbers the HP-GL ones (1 instruction not recognised, 2 wrong number of parameters,
-// 3 parameter out of range).
+// 3 parameter out of range or a character that is no parameter; 5 unknown character set,
+// 6 position overflow and 7 polygon buffer overflow are never raised here: the graphics side
+// takes every set and keeps polygons of its own size). The two kinds are kept apart: an I/O
+// error is read with ESC.E alone, an HP-GL error with OE, and only it sets OS bit 5.
 
 namespace ductora {
 namespace {
@@ -445,7 +448,8 @@ void PlotterDevice::commandEnded()
             p2x_ = n == 4 ? v[2] : v[0] + w;
             p2y_ = n == 4 ? v[3] : v[1] + h;
         }
-        p1p2Changed_ = true;
+        // An IP the plotter refuses (one or three numbers) leaves P1 and P2 alone.
+        p1p2Changed_ = p1p2Changed_ || n == 0 || n == 2 || n == 4;
     } else if (a == 'I' && b == 'W' && !paramsTooLong_) {
         const int n = parseNumbers(params_, v, 4);
         if (n == 0) {

@@ -89,7 +89,8 @@ public:
     static constexpr std::size_t KeptAnswers = 200;
     int hpglError() const { return hpglError_; }
     int ioError() const { return ioError_; }
-    // An instruction the graphics side did not understand (OE 1) or could not take (OE 2).
+    // Why the graphics side skipped its last instruction, as OE answers it (1 not recognised,
+    // 2 wrong number of parameters, 3 out of range; 0 after IN).
     void noteHpglError(int code);
     bool plotterOn() const { return on_; }
     int status() const; // the OS byte

@@ -64,6 +64,13 @@ private slots:
             << QByteArray("OA5;") << QByteArray() << QByteArray("OS;") << QByteArray("56\r");
         QTest::newRow("OE after OA with parameters")
             << QByteArray("OA5;") << QByteArray() << QByteArray("OE;") << QByteArray("2\r");
+        // HP-GL errors (OE, OS bit 5) and I/O errors (ESC.E) are kept apart.
+        QTest::newRow("ESC.E stays 0 after an HP-GL error")
+            << QByteArray("OA5;") << QByteArray() << esc + 'E' << QByteArray("0\r");
+        QTest::newRow("OE stays 0 after an I/O error")
+            << esc + 'X' << QByteArray() << QByteArray("OE;") << QByteArray("0\r");
+        QTest::newRow("OS has no error bit for an I/O error")
+            << esc + 'X' << QByteArray() << QByteArray("OS;") << QByteArray("24\r");
         QTest::newRow("OE cleared by reading")
             << QByteArray("OA5;OE;") << QByteArray() << QByteArray("OE;") << QByteArray("0\r");
         QTest::newRow("OA: pen position and state")
