@@ -123,6 +123,12 @@ private:
     bool endsCommand(unsigned char c) const;
     void commandEnded();
     void pageDefaults();
+    // P1/P2, the window and the hard-clip limits of the page as RO turned it.
+    bool turned() const;
+    void defaultP1P2();
+    void defaultWindow();
+    double clipWidth() const;
+    double clipHeight() const;
     std::string pageP1P2() const; // IP for the graphics side
 
     PlotterPage page_;
@@ -166,6 +172,7 @@ private:
     char mnemonic_[2] = {0, 0};
     int labelTerminator_ = 0x03;
     bool penDown_ = false;
+    int rotation_ = 0; // RO
     double p1x_, p1y_, p2x_, p2y_;
     double wl_, wb_, wr_, wt_;
     std::string params_; // parameters of IP, IW and DT, kept short

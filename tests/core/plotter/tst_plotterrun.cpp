@@ -135,6 +135,12 @@ private slots:
         QTest::newRow("OS error bit for wrong parameters")
             << QByteArray("OS;IP1;OS;") << QByteArray("24\r48\r");
         QTest::newRow("OC") << QByteArray("PR10,10;OC;") << QByteArray("10,10,0\r");
+        QTest::newRow("OA after IR: P2 in percent of the hard-clip limits")
+            << QByteArray("IR10,10,90,90;SC0,100,0,100;PA100,100;OA;OP;")
+            << QByteArray("9936,6949,0\r1104,772,9936,6949\r");
+        QTest::newRow("OA after RO90 and IP: P2 of the turned page")
+            << QByteArray("RO90;IP;SC0,100,0,100;PA100,100;OC;OP;")
+            << QByteArray("7721,10603,0\r521,603,7721,10603\r");
         QTest::newRow("OA stops at the hard-clip limits, OC does not")
             << QByteArray("PA20000,-50;OA;OC;") << QByteArray("11040,0,0\r20000,-50,0\r");
     }
