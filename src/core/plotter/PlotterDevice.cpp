@@ -308,6 +308,8 @@ void PlotterDevice::runDeviceControl()
         ioError_ = 0;
         break;
     case 'A':
+        // Output identification: the model number and the firmware revision, as decimal
+        // fields like every other answer (OI names the model with its letter).
         send(request, QByteArrayLiteral("7475,0"));
         break;
     case '@': { // buffer size; the configuration byte is taken and has no effect here

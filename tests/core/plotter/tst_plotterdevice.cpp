@@ -142,6 +142,8 @@ private slots:
         QTest::newRow("ESC.B does not count device control")
             << QByteArray() << QByteArray("PA1,1;") + esc + 'O' << esc + 'B'
             << QByteArray("0\r1018\r");
+        QTest::newRow("ESC.A: model number and firmware revision")
+            << QByteArray() << QByteArray("PA1,1;") << esc + 'A' << QByteArray("7475,0\r");
         QTest::newRow("ESC.L") << QByteArray() << QByteArray("PA1,1;") << esc + 'L'
                                << QByteArray("1024\r");
         QTest::newRow("ESC.L after ESC.@ resizes")
