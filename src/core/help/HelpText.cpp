@@ -156,11 +156,12 @@ const std::vector<HelpSection>& windowSections()
 const std::vector<HelpItem>& libraries()
 {
     static const std::vector<HelpItem> table = {
-        {s("Qt 6"), s("The Qt Company Ltd.; GNU LGPL version 3 (Core, Gui, Widgets, Multimedia).")},
-        {s("SimpleIni"),
-         s("Brodie Thiesfield; MIT (Expat) licence. Reads and writes the settings file.")},
-        {s("libhersheyfont"),
-         s("Kamal Mostafa; GNU GPL version 2 or later. Reads the Hershey fonts for HP-GL labels.")},
+        {s("Qt 6"), s("The Qt Company Ltd.; GNU LGPL version 3 or GNU GPL version 2 (Core, Gui, "
+                      "Widgets, Multimedia, Network, Serial Port, Svg); linked at run time.")},
+        {s("SimpleIni"), s("Brodie Thiesfield; MIT (Expat) licence; compiled in. Reads and "
+                           "writes the settings file.")},
+        {s("libhersheyfont"), s("Kamal Mostafa; GNU GPL version 2 or later; linked at run time. "
+                                "Reads the Hershey fonts for HP-GL labels.")},
         {s("Hershey fonts"),
          s("The Hershey Fonts were originally created by Dr. A. V. Hershey while working at the U. "
            "S. National Bureau of Standards. The format of the font data in this distribution was "
@@ -420,7 +421,10 @@ QString aboutHtml(const QString& version)
 {
     return QStringLiteral("<h3>Ductora ") + version.toHtmlEscaped() + QStringLiteral("</h3><p>") +
            summary(P::Ductora).toHtmlEscaped() +
-           QStringLiteral(".</p><p>It is built with these libraries:</p>") + htmlItems(libraries());
+           QStringLiteral(".</p><p>Copyright 2026 the Ductora developers; no licence has been "
+                          "granted for Ductora yet: all rights reserved. It is built with these "
+                          "libraries:</p>") +
+           htmlItems(libraries());
 }
 
 } // namespace ductora::help
