@@ -419,8 +419,11 @@ QString windowHtml(const QString& settingsFile)
 
 QString aboutHtml(const QString& version)
 {
+    QString sentence = summary(P::Ductora); // a line of --help, here a sentence of its own
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toUpper();
     return QStringLiteral("<h3>Ductora ") + version.toHtmlEscaped() + QStringLiteral("</h3><p>") +
-           summary(P::Ductora).toHtmlEscaped() +
+           sentence.toHtmlEscaped() +
            QStringLiteral(".</p><p>Copyright 2026 the Ductora developers; no licence has been "
                           "granted for Ductora yet: all rights reserved. It is built with these "
                           "libraries:</p>") +
