@@ -463,10 +463,10 @@ void PlotterDevice::commandEnded()
         // P1 and P2 turn with the axes and keep their values (IP; or IR; puts them at the
         // turned page's corners); the window, when it is the whole page, turns with it.
         const int n = parseNumbers(params_, v, 1);
-        const int r = n == 1 ? static_cast<int>(v[0]) : 0;
-        if (n >= 0 && (r == 0 || r == 90 || r == 180 || r == 270) && (n == 0 || r == v[0])) {
+        const double r = n == 1 ? v[0] : 0.0; // compared as given: any other angle is refused
+        if (n >= 0 && (r == 0 || r == 90 || r == 180 || r == 270)) {
             const bool whole = wl_ == 0 && wb_ == 0 && wr_ == clipWidth() && wt_ == clipHeight();
-            rotation_ = r;
+            rotation_ = static_cast<int>(r);
             if (whole)
                 defaultWindow();
         }
