@@ -57,11 +57,21 @@ struct UnrecognisedCommand {
     bool operator==(const UnrecognisedCommand&) const = default;
 };
 
+// Why an HP-GL command was skipped, in the numbers a plotter answers OE with.
+enum HpglError : int {
+    NoHpglError = 0,
+    InstructionNotRecognised = 1,
+    WrongNumberOfParameters = 2,
+    ParameterOutOfRange = 3, // or a character that belongs in no parameter
+};
+
 // What a reader skipped: how many commands it did not understand, and the first few of them
 // so that the operator can find them in the file.
 struct LoadReport {
     static constexpr std::size_t KeptCount = 5;
     std::int64_t Unrecognised = 0;
+    // Why the last skipped command was skipped, as OE answers it: IN clears it.
+    HpglError LastError = NoHpglError;
     std::vector<UnrecognisedCommand> FirstUnrecognised; // at most KeptCount, in file order
     // Label characters drawn as a box for want of a glyph.
     std::int64_t MissingCharacters = 0;

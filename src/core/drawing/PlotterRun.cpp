@@ -118,7 +118,7 @@ std::int64_t PlotterRun::read(char* data, std::int64_t max)
             // What the interpreter skipped is the plotter's HP-GL error.
             if (stream_.report().Unrecognised > skipped_) {
                 skipped_ = stream_.report().Unrecognised;
-                device_.noteHpglError(1);
+                device_.noteHpglError(stream_.report().LastError);
             }
             t = device_.take(data, max);
         }

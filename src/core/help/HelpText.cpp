@@ -23,7 +23,7 @@ const std::vector<OptionHelp>& options()
     // One line an option, so that adding one is adding a line.
     // clang-format off
     static const std::vector<OptionHelp> table = {
-        {P::Ductora, s("listen"), s("LINE"), s("Be the plotter on LINE once the console is up: tcp:PORT (a TCP port on localhost), an existing serial device, or a path where a new pseudo-terminal's link is made; --listen alone (or --listen=) makes the default link, $XDG_RUNTIME_DIR/ductora/plotter. Ctrl+L and Prefs switch listening on and off.")},
+        {P::Ductora, s("listen"), s("LINE"), s("Be the plotter on LINE once the console is up: tcp:PORT (a TCP port on localhost), an existing serial device, or a path where a new pseudo-terminal's link is made; --listen alone (or --listen=) makes the default link, $XDG_RUNTIME_DIR/ductora/plotter. The line (and its --line-settings) is kept in state.ini: Ctrl+L and Prefs switch listening on and off on the line last listened on.")},
         {P::Ductora, s("line-settings"), s("SETTINGS"), s("With --listen on a serial device: baud rate, data bits, parity, stop bits and handshake, as 9600,8,N,1,xonxoff (none, xonxoff, rtscts or dsrdtr).")},
         {P::Ductora, s("record"), s("FILE"), s("With --listen: keep every byte received on the line in FILE, to be replayed with ductora-render --hpgl.")},
         {P::Ductora, s("h,help"), {}, s("Print this help and exit.")},
@@ -85,9 +85,10 @@ const std::vector<HelpSection>& windowSections()
              {s("Ctrl+,"), s("Prefs: the preferences, the machine's speed among them.")},
              {s("Ctrl+F"), s("Finish now: the rest of the drawing appears at once; the panel then "
                              "shows the time the run would have taken.")},
-             {s("Ctrl+L"), s("Listen on the plotter line, or stop listening: programs that send "
-                             "HP-GL to a plotter (Inkscape's Plot extension, gnuplot) plot here; "
-                             "the panel's line label tells the link and its state.")},
+             {s("Ctrl+L"), s("Listen on the plotter line last listened on (the default link at "
+                             "first), or stop listening: programs that send HP-GL to a plotter "
+                             "(Inkscape's Plot extension, gnuplot) plot here; the panel's line "
+                             "label tells the line and its state.")},
              {s("F1"), s("This help; its About button names the version and the libraries.")},
              {s("Enter"), s("In the X or Y box: move the pen to the typed coordinates.")},
          }},
@@ -151,9 +152,8 @@ const std::vector<HelpSection>& windowSections()
                 "share/ductora/Drawings beside the bin folder.")},
              {s("state.ini"),
               s("Beside Ductora.ini: what Ductora keeps between starts besides the preferences, "
-                "such as the speed chosen in Prefs and the open dialog's folder and filter, "
-                "written as "
-                "they change.")},
+                "such as the speed chosen in Prefs, the open dialog's folder and filter and the "
+                "plotter line last listened on, written as they change.")},
          }},
     };
     return table;
@@ -162,11 +162,12 @@ const std::vector<HelpSection>& windowSections()
 const std::vector<HelpItem>& libraries()
 {
     static const std::vector<HelpItem> table = {
-        {s("Qt 6"), s("The Qt Company Ltd.; GNU LGPL version 3 (Core, Gui, Widgets, Multimedia).")},
-        {s("SimpleIni"),
-         s("Brodie Thiesfield; MIT (Expat) licence. Reads and writes the settings file.")},
-        {s("libhersheyfont"),
-         s("Kamal Mostafa; GNU GPL version 2 or later. Reads the Hershey fonts for HP-GL labels.")},
+        {s("Qt 6"), s("The Qt Company Ltd.; GNU LGPL version 3 or GNU GPL version 2 (Core, Gui, "
+                      "Widgets, Multimedia, Network, Serial Port, Svg); linked at run time.")},
+        {s("SimpleIni"), s("Brodie Thiesfield; MIT (Expat) licence; compiled in. Reads and "
+                           "writes the settings file.")},
+        {s("libhersheyfont"), s("Kamal Mostafa; GNU GPL version 2 or later; linked at run time. "
+                                "Reads the Hershey fonts for HP-GL labels.")},
         {s("Hershey fonts"),
          s("The Hershey Fonts were originally created by Dr. A. V. Hershey while working at the U. "
            "S. National Bureau of Standards. The format of the font data in this distribution was "
@@ -424,9 +425,15 @@ QString windowHtml(const QString& settingsFile)
 
 QString aboutHtml(const QString& version)
 {
+    QString sentence = summary(P::Ductora); // a line of --help, here a sentence of its own
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toUpper();
     return QStringLiteral("<h3>Ductora ") + version.toHtmlEscaped() + QStringLiteral("</h3><p>") +
-           summary(P::Ductora).toHtmlEscaped() +
-           QStringLiteral(".</p><p>It is built with these libraries:</p>") + htmlItems(libraries());
+           sentence.toHtmlEscaped() +
+           QStringLiteral(".</p><p>Copyright 2026 the Ductora developers; no licence has been "
+                          "granted for Ductora yet: all rights reserved. It is built with these "
+                          "libraries:</p>") +
+           htmlItems(libraries());
 }
 
 } // namespace ductora::help

@@ -6,6 +6,7 @@ namespace ductora {
 
 void startPlotter(HpglState& st)
 {
+    st.report.LastError = NoHpglError; // what a plotter answers OE with starts afresh
     st.rotation = 0;
     st.plotter.setRotation(0);
     st.setDefaultP1P2();
@@ -45,7 +46,7 @@ void inputP1P2(HpglState& st, bool relative)
     if (!st.parameters(v, n, 0, 4))
         return;
     if (n == 1 || n == 3) {
-        st.noteSkipped();
+        st.noteSkipped(WrongNumberOfParameters);
         return;
     }
     const HpglPoint paper = st.paperSize();
@@ -74,7 +75,7 @@ void scale(HpglState& st)
     if (!st.parameters(v, n, 0, 7))
         return;
     if ((n != 0 && n != 4 && n != 5 && n != 7)) {
-        st.noteSkipped();
+        st.noteSkipped(WrongNumberOfParameters);
         return;
     }
     if (n == 0) {
@@ -138,7 +139,7 @@ void window(HpglState& st)
     if (!st.parameters(v, n, 0, 4))
         return;
     if ((n != 0 && n != 4)) {
-        st.noteSkipped();
+        st.noteSkipped(WrongNumberOfParameters);
         return;
     }
     if (n == 0) {

@@ -190,14 +190,14 @@ void HpglInterpreter::run()
         if (n == HpglLexer::Next::End)
             return;
         if (n == HpglLexer::Next::Stray) {
-            st.noteSkipped();
+            st.noteSkipped(InstructionNotRecognised);
             continue;
         }
         if (const Handler handle = handlerFor(m)) {
             handle(st);
         } else {
             st.lexer.skipRest();
-            st.noteSkipped();
+            st.noteSkipped(InstructionNotRecognised);
         }
     }
 }

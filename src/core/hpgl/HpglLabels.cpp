@@ -338,7 +338,7 @@ void fontDefinition(HpglState& st, bool alternate)
         }
     }
     if (n % 2 != 0)
-        st.noteSkipped(); // a kind without its value
+        st.noteSkipped(WrongNumberOfParameters); // a kind without its value
     (alternate ? st.label.alternateFont : st.label.standardFont) = font;
 }
 
@@ -430,7 +430,7 @@ void characterPlot(HpglState& st)
     if (!st.parameters(v, n, 0, 2))
         return;
     if (n == 1) {
-        st.noteSkipped();
+        st.noteSkipped(WrongNumberOfParameters);
         return;
     }
     moveByCells(st, n == 2 ? std::clamp(v[0], -1e4, 1e4) : 0.0,

@@ -51,11 +51,12 @@ void HpglState::applyPenWidth()
 
 // ---- parameters and the skip report ------------------------------------------------------
 
-void HpglState::noteSkipped()
+void HpglState::noteSkipped(HpglError why)
 {
     if (noted)
         return; // a command counts once, however much of it is wrong
     noted = true;
+    report.LastError = why;
     if (report.FirstUnrecognised.size() < LoadReport::KeptCount) {
         std::string text = lexer.captured();
         for (char& c : text) {
@@ -86,7 +87,7 @@ int HpglState::numbers(double* v, int most, bool& bad)
         if (n < most)
             v[n++] = x;
         else
-            noteSkipped(); // more than the command takes: the rest are dropped
+            noteSkipped(WrongNumberOfParameters); // more than it takes: the rest are dropped
     }
 }
 
@@ -95,7 +96,7 @@ bool HpglState::parameters(double* v, int& n, int least, int most)
     bool bad = false;
     n = numbers(v, most, bad);
     if (bad || n < least) {
-        noteSkipped();
+        noteSkipped(bad ? ParameterOutOfRange : WrongNumberOfParameters);
         return false;
     }
     return true;

@@ -78,7 +78,7 @@ struct HpglState {
     // ---- parameters and the skip report
 
     // Counts the current command once as not understood, however much of it is wrong.
-    void noteSkipped();
+    void noteSkipped(HpglError why = ParameterOutOfRange);
     // Up to `most` numbers into v; returns how many. A malformed parameter skips the rest
     // of the command, counts it as not understood and sets `bad` (the command may still act
     // on the numbers before it); numbers beyond `most` are dropped and counted the same way.

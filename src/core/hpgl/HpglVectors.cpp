@@ -16,6 +16,7 @@ void coordinates(HpglState& st, bool relative, int penChange)
     const bool relativeMode = st.relativePlotting;
 
     bool bad = false;
+    HpglError why = ParameterOutOfRange;
     bool any = false;
     for (;;) {
         double x = 0;
@@ -30,6 +31,8 @@ void coordinates(HpglState& st, bool relative, int penChange)
             bad = true;
             if (p == HpglLexer::Param::Bad)
                 st.lexer.skipRest();
+            else
+                why = WrongNumberOfParameters;
             break;
         }
         any = true;
@@ -47,7 +50,7 @@ void coordinates(HpglState& st, bool relative, int penChange)
     if (!any && penChange == 1 && !bad && !st.polygonMode)
         st.plotter.dot();
     if (bad)
-        st.noteSkipped();
+        st.noteSkipped(why);
 }
 
 // PE: pairs written as base-64 (or base-32) numbers of printable bytes, relative unless
@@ -187,7 +190,7 @@ void bezier(HpglState& st, bool relative)
         }
         if (n < 6) {
             if (n > 0)
-                st.noteSkipped();
+                st.noteSkipped(WrongNumberOfParameters);
             return;
         }
         const HpglPoint s = st.toUser(st.at);

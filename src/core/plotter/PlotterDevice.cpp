@@ -11,7 +11,10 @@
 // errors 10 to 16 (10 overlapping output, 11 bad byte after ESC., 12 bad byte in parameters,
 // 13 parameter out of range, 14 too many parameters, 15 framing or parity, 16 buffer overflow);
 // OE numbers the HP-GL ones (1 instruction not recognised, 2 wrong number of parameters,
-// 3 parameter out of range).
+// 3 parameter out of range or a character that is no parameter; 5 unknown character set,
+// 6 position overflow and 7 polygon buffer overflow are never raised here: the graphics side
+// takes every set and keeps polygons of its own size). The two kinds are kept apart: an I/O
+// error is read with ESC.E alone, an HP-GL error with OE, and only it sets OS bit 5.
 
 namespace ductora {
 namespace {
@@ -69,14 +72,41 @@ PlotterDevice::PlotterDevice(PlotterPage page) : page_(std::move(page))
 
 void PlotterDevice::pageDefaults()
 {
-    p1x_ = page_.p1x;
-    p1y_ = page_.p1y;
-    p2x_ = page_.p2x;
-    p2y_ = page_.p2y;
+    rotation_ = 0;
+    defaultP1P2();
+    defaultWindow();
+}
+
+bool PlotterDevice::turned() const
+{
+    return rotation_ == 90 || rotation_ == 270;
+}
+
+// Turned a quarter, the page's axes trade places: so do its P1/P2 and its limits.
+void PlotterDevice::defaultP1P2()
+{
+    p1x_ = turned() ? page_.p1y : page_.p1x;
+    p1y_ = turned() ? page_.p1x : page_.p1y;
+    p2x_ = turned() ? page_.p2y : page_.p2x;
+    p2y_ = turned() ? page_.p2x : page_.p2y;
+}
+
+void PlotterDevice::defaultWindow()
+{
     wl_ = 0;
     wb_ = 0;
-    wr_ = page_.clipRight;
-    wt_ = page_.clipTop;
+    wr_ = clipWidth();
+    wt_ = clipHeight();
+}
+
+double PlotterDevice::clipWidth() const
+{
+    return turned() ? page_.clipTop : page_.clipRight;
+}
+
+double PlotterDevice::clipHeight() const
+{
+    return turned() ? page_.clipRight : page_.clipTop;
 }
 
 void PlotterDevice::setHandshake(Handshake h)
@@ -278,6 +308,8 @@ void PlotterDevice::runDeviceControl()
         ioError_ = 0;
         break;
     case 'A':
+        // Output identification: the model number and the firmware revision, as decimal
+        // fields like every other answer (OI names the model with its letter).
         send(request, QByteArrayLiteral("7475,0"));
         break;
     case '@': { // buffer size; the configuration byte is taken and has no effect here
@@ -426,18 +458,25 @@ void PlotterDevice::commandEnded()
         injected_ += pageP1P2();
     } else if (a == 'D' && b == 'F') {
         labelTerminator_ = 0x03;
-        wl_ = 0;
-        wb_ = 0;
-        wr_ = page_.clipRight;
-        wt_ = page_.clipTop;
-    } else if (a == 'I' && b == 'P' && !paramsTooLong_) {
+        defaultWindow();
+    } else if (a == 'R' && b == 'O' && !paramsTooLong_) {
+        // P1 and P2 turn with the axes and keep their values (IP; or IR; puts them at the
+        // turned page's corners); the window, when it is the whole page, turns with it.
+        const int n = parseNumbers(params_, v, 1);
+        const double r = n == 1 ? v[0] : 0.0; // compared as given: any other angle is refused
+        if (n >= 0 && (r == 0 || r == 90 || r == 180 || r == 270)) {
+            const bool whole = wl_ == 0 && wb_ == 0 && wr_ == clipWidth() && wt_ == clipHeight();
+            rotation_ = static_cast<int>(r);
+            if (whole)
+                defaultWindow();
+        }
+    } else if (a == 'I' && (b == 'P' || b == 'R') && !paramsTooLong_) {
         const int n = parseNumbers(params_, v, 4);
+        if (b == 'R') // percentages of the hard-clip limits
+            for (int i = 0; i < n && i < 4; ++i)
+                v[i] = v[i] / 100.0 * (i % 2 == 0 ? clipWidth() : clipHeight());
         if (n == 0) {
-            p1x_ = page_.p1x;
-            p1y_ = page_.p1y;
-            p2x_ = page_.p2x;
-            p2y_ = page_.p2y;
-            injected_ += pageP1P2();
+            defaultP1P2();
         } else if (n == 2 || n == 4) {
             const double w = p2x_ - p1x_, h = p2y_ - p1y_;
             p1x_ = v[0];
@@ -445,19 +484,21 @@ void PlotterDevice::commandEnded()
             p2x_ = n == 4 ? v[2] : v[0] + w;
             p2y_ = n == 4 ? v[3] : v[1] + h;
         }
-        p1p2Changed_ = true;
+        // The graphics side's own defaults and hard-clip limits belong to its fitted sheet:
+        // it is given the page's, in plotter units.
+        if (n == 0 || (b == 'R' && (n == 2 || n == 4)))
+            injected_ += pageP1P2();
+        // An IP the plotter refuses (one or three numbers) leaves P1 and P2 alone.
+        p1p2Changed_ = p1p2Changed_ || n == 0 || n == 2 || n == 4;
     } else if (a == 'I' && b == 'W' && !paramsTooLong_) {
         const int n = parseNumbers(params_, v, 4);
         if (n == 0) {
-            wl_ = 0;
-            wb_ = 0;
-            wr_ = page_.clipRight;
-            wt_ = page_.clipTop;
+            defaultWindow();
         } else if (n == 4) {
-            wl_ = std::clamp(std::min(v[0], v[2]), 0.0, page_.clipRight);
-            wb_ = std::clamp(std::min(v[1], v[3]), 0.0, page_.clipTop);
-            wr_ = std::clamp(std::max(v[0], v[2]), 0.0, page_.clipRight);
-            wt_ = std::clamp(std::max(v[1], v[3]), 0.0, page_.clipTop);
+            wl_ = std::clamp(std::min(v[0], v[2]), 0.0, clipWidth());
+            wb_ = std::clamp(std::min(v[1], v[3]), 0.0, clipHeight());
+            wr_ = std::clamp(std::max(v[0], v[2]), 0.0, clipWidth());
+            wt_ = std::clamp(std::max(v[1], v[3]), 0.0, clipHeight());
         }
     }
     params_.clear();
@@ -726,8 +767,8 @@ void PlotterDevice::answer(const PenState& pen)
              number(p1x_) + comma + number(p1y_) + comma + number(p2x_) + comma + number(p2y_));
         p1p2Changed_ = false;
         break;
-    case 'H':
-        send(request, "0,0," + number(page_.clipRight) + comma + number(page_.clipTop));
+    case 'H': // in the axes as RO has turned them
+        send(request, "0,0," + number(clipWidth()) + comma + number(clipHeight()));
         break;
     case 'W':
         send(request,

@@ -89,7 +89,8 @@ public:
     static constexpr std::size_t KeptAnswers = 200;
     int hpglError() const { return hpglError_; }
     int ioError() const { return ioError_; }
-    // An instruction the graphics side did not understand (OE 1) or could not take (OE 2).
+    // Why the graphics side skipped its last instruction, as OE answers it (1 not recognised,
+    // 2 wrong number of parameters, 3 out of range; 0 after IN).
     void noteHpglError(int code);
     bool plotterOn() const { return on_; }
     int status() const; // the OS byte
@@ -122,6 +123,12 @@ private:
     bool endsCommand(unsigned char c) const;
     void commandEnded();
     void pageDefaults();
+    // P1/P2, the window and the hard-clip limits of the page as RO turned it.
+    bool turned() const;
+    void defaultP1P2();
+    void defaultWindow();
+    double clipWidth() const;
+    double clipHeight() const;
     std::string pageP1P2() const; // IP for the graphics side
 
     PlotterPage page_;
@@ -165,6 +172,7 @@ private:
     char mnemonic_[2] = {0, 0};
     int labelTerminator_ = 0x03;
     bool penDown_ = false;
+    int rotation_ = 0; // RO
     double p1x_, p1y_, p2x_, p2y_;
     double wl_, wb_, wr_, wt_;
     std::string params_; // parameters of IP, IW and DT, kept short

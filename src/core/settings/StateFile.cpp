@@ -13,6 +13,7 @@ const QString SpeedKey = QStringLiteral("Machine/Speed");
 const QString OpenFolderKey = QStringLiteral("Open/Folder");
 const QString OpenFilterKey = QStringLiteral("Open/Filter");
 const QString ListeningLineKey = QStringLiteral("Plotter/ListeningLine");
+const QString LineSettingsKey = QStringLiteral("Plotter/LineSettings");
 
 void writeText(QSettings& file, const QString& key, const QString& value)
 {
@@ -48,6 +49,7 @@ void LoadState(ProgramState& state, const QString& path)
     state.OpenFolder = file.value(OpenFolderKey, state.OpenFolder).toString();
     state.OpenFilter = file.value(OpenFilterKey, state.OpenFilter).toString();
     state.ListeningLine = file.value(ListeningLineKey, state.ListeningLine).toString();
+    state.LineSettings = file.value(LineSettingsKey, state.LineSettings).toString();
 }
 
 bool SaveState(const ProgramState& state, const QString& path, QString* error)
@@ -68,12 +70,22 @@ bool SaveState(const ProgramState& state, const QString& path, QString* error)
     writeText(file, OpenFolderKey, state.OpenFolder);
     writeText(file, OpenFilterKey, state.OpenFilter);
     writeText(file, ListeningLineKey, state.ListeningLine);
+    writeText(file, LineSettingsKey, state.LineSettings);
     file.sync();
     if (file.status() != QSettings::NoError)
         return fail(file.status() == QSettings::AccessError
                         ? QStringLiteral("access denied or the disk is full")
                         : QStringLiteral("the file is not in INI form"));
     return true;
+}
+
+bool UpdateState(const QString& path, const std::function<void(ProgramState&)>& change,
+                 QString* error)
+{
+    ProgramState kept;
+    LoadState(kept, path);
+    change(kept);
+    return SaveState(kept, path, error);
 }
 
 } // namespace ductora

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace ductora {
 
@@ -14,7 +15,8 @@ struct ProgramState {
     int Speed = 1;         // the machine's pace multiplied by this; one of SpeedChoices
     QString OpenFolder;    // the open dialog's folder, empty for the drawings folder
     QString OpenFilter;    // the open dialog's file-type entry, empty for its first
-    QString ListeningLine; // the line the plotter listened on, empty for none
+    QString ListeningLine; // the line the plotter last listened on, empty for the default link
+    QString LineSettings;  // that line's serial settings ("9600,8,N,1,xonxoff"), empty for none
 
     bool operator==(const ProgramState&) const = default;
 };
@@ -33,5 +35,10 @@ void LoadState(ProgramState& state, const QString& path);
 // Writes the whole state, keeping any other key the file holds. False, with the reason in
 // `error`, when the file cannot be written.
 bool SaveState(const ProgramState& state, const QString& path, QString* error = nullptr);
+
+// Reads the file afresh, lets `change` set what its caller owns and writes it back, so that
+// what another part of the program (or another window) kept meanwhile stays. As SaveState.
+bool UpdateState(const QString& path, const std::function<void(ProgramState&)>& change,
+                 QString* error = nullptr);
 
 } // namespace ductora

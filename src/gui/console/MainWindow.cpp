@@ -478,7 +478,9 @@ void MainWindow::editPreferences()
     bool listening = listen_->listening();
     if (showOptionsDialog(
             settings_, [this] { colourPenButtons(); }, this, {}, &state_.Speed,
-            !audio_.findOutput(), &listening) != 1 ||
+            !audio_.findOutput(), &listening,
+            ListenController::describe(listen_->listening() ? listen_->where() : QString(),
+                                       keptLine())) != 1 ||
         shuttingDown_)
         return;
     if (listening != listen_->listening())
@@ -526,14 +528,40 @@ QString MainWindow::keepSettings()
 QString MainWindow::keepSpeed()
 {
     // Read afresh: the open dialog keeps its folder and filter in the same file.
-    ProgramState kept;
-    LoadState(kept, folders_.stateFile());
-    kept.Speed = state_.Speed;
     QString error;
-    const bool written = SaveState(kept, folders_.stateFile(), &error);
+    const bool written = UpdateState(
+        folders_.stateFile(), [this](ProgramState& kept) { kept.Speed = state_.Speed; }, &error);
     return failureToTell(written, stateFailureReported_,
                          error +
                              QStringLiteral("\nThe speed chosen holds until the program ends."));
+}
+
+LineRequest MainWindow::keptLine() const
+{
+    return {state_.ListeningLine, {}, state_.LineSettings};
+}
+
+QString MainWindow::keepListeningLine(const LineRequest& request)
+{
+    // A path is kept whole: the next start may run from another folder.
+    QString line = request.line;
+    if (!line.isEmpty() && !line.startsWith(QLatin1String("tcp:")))
+        line = QFileInfo(line).absoluteFilePath();
+    if (line == state_.ListeningLine && request.lineSettings == state_.LineSettings)
+        return {};
+    state_.ListeningLine = line;
+    state_.LineSettings = request.lineSettings;
+    QString error;
+    const bool written = UpdateState(
+        folders_.stateFile(),
+        [this](ProgramState& kept) {
+            kept.ListeningLine = state_.ListeningLine;
+            kept.LineSettings = state_.LineSettings;
+        },
+        &error);
+    return failureToTell(
+        written, stateFailureReported_,
+        error + QStringLiteral("\nThe plotter line is remembered until the program ends."));
 }
 
 void MainWindow::turnOff()
@@ -551,8 +579,13 @@ void MainWindow::turnOff()
 bool MainWindow::listen(const LineRequest& request)
 {
     QString error;
-    if (shuttingDown_ || listen_->start(request, &error))
-        return !shuttingDown_;
+    if (shuttingDown_)
+        return false;
+    if (listen_->start(request, &error)) {
+        // The line listened on is the one Ctrl+L and Prefs take the next time.
+        tellNotKept({keepListeningLine(request)});
+        return true;
+    }
     questions_->reportError(QStringLiteral("Plotter line"), error);
     return false;
 }
@@ -562,7 +595,7 @@ void MainWindow::toggleListening()
     if (listen_->listening())
         listen_->stop();
     else
-        listen();
+        listen(keptLine());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

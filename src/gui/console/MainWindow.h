@@ -91,9 +91,12 @@ public:
 
     // The plotter line: listens as asked; a line that cannot be opened is told to the
     // operator.
-    bool listen(const LineRequest& request = LineRequest());
-    // Ctrl+L: listens on the default line, or stops listening.
+    // The line is kept in state.ini for the next Ctrl+L, here and at the next start.
+    bool listen(const LineRequest& request);
+    // Ctrl+L: listens on the line last listened on (the default link at first), or stops.
     void toggleListening();
+    // The line Ctrl+L and Prefs listen on.
+    LineRequest keptLine() const;
     ListenController& listener() { return *listen_; }
 
     // Shows at once all the machine has published, labels included (the frame timer shows
@@ -131,6 +134,7 @@ private:
     QString keepSettings();
     // Writes the speed into state.ini, beside the settings file.
     QString keepSpeed();
+    QString keepListeningLine(const LineRequest& request);
     // Both give the failure to tell the operator, or nothing (written, or told already).
     static QString failureToTell(bool written, bool& told, const QString& text);
     // One message for the files an action could not write.

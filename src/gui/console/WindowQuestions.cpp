@@ -62,12 +62,10 @@ std::optional<ChosenDrawing> WindowQuestions::chooseDrawingToOpen(const QString&
     if (!stateFile_.isEmpty()) {
         // Read afresh, so that what else the file keeps (the speed) stays as it is now. A
         // state that cannot be written costs only the dialog's place at the next start.
-        ProgramState kept;
-        LoadState(kept, stateFile_);
-        kept.OpenFolder = lastOpenFolder_;
-        kept.OpenFilter = lastOpenFilter_;
-        QDir().mkpath(QFileInfo(stateFile_).absolutePath());
-        SaveState(kept, stateFile_);
+        UpdateState(stateFile_, [this](ProgramState& kept) {
+            kept.OpenFolder = lastOpenFolder_;
+            kept.OpenFilter = lastOpenFilter_;
+        });
     }
     return ChosenDrawing{path, openFilterOf(lastOpenFilter_)};
 }

@@ -80,8 +80,20 @@ bool ListenController::start(const LineRequest& request, QString* error)
         io_.join();
         return false;
     }
+    request_ = request;
     showStatus();
     return true;
+}
+
+QString ListenController::describe(const QString& listeningOn, const LineRequest& next)
+{
+    if (!listeningOn.isEmpty())
+        return QStringLiteral("Listening on %1").arg(QDir::toNativeSeparators(listeningOn));
+    const QString line = next.line.isEmpty() ? LineName::defaultPtyLink() : next.line;
+    QString text = QStringLiteral("Listens on %1").arg(QDir::toNativeSeparators(line));
+    if (!next.lineSettings.isEmpty())
+        text += QStringLiteral(" at %1").arg(next.lineSettings);
+    return text;
 }
 
 void ListenController::stop()

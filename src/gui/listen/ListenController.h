@@ -54,6 +54,10 @@ public:
     bool listening() const { return io_.joinable(); }
     // Where a sender plots to, as the user is told.
     QString where() const { return where_; }
+    // The line as it was asked for, while listening.
+    const LineRequest& request() const { return request_; }
+    // In words for the user: the line listened on now, or else the one `next` would open.
+    static QString describe(const QString& listeningOn, const LineRequest& next);
 
     // What the display panel shows of the line.
     struct Status {
@@ -88,6 +92,7 @@ private:
     std::function<void()> ejectSheet_;
     PlotterPage page_ = PlotterPage::a4();
     QString where_;
+    LineRequest request_;
     QString plotTo_; // how to plot to a pseudo-terminal's link, for the tooltip
 
     std::thread io_;

@@ -231,9 +231,13 @@ void OptionsDialog::commit()
         *listening_ = optListen_->isChecked();
 }
 
-void OptionsDialog::offerListening(bool* listening)
+void OptionsDialog::offerListening(bool* listening, const QString& line)
 {
     listening_ = listening;
+    optListen_->setToolTip(
+        QStringLiteral("Listen on the plotter line: programs that send HP-GL to a plotter plot "
+                       "here") +
+        (line.isEmpty() ? QString() : QStringLiteral(".\n") + line));
     optListen_->setChecked(listening && *listening);
     optListen_->setVisible(listening != nullptr);
 }
@@ -264,13 +268,13 @@ void OptionsDialog::showAudioMissing(bool missing)
 
 int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
                       QWidget* parent, ColorChooser chooser, int* speed, bool audioMissing,
-                      bool* listening)
+                      bool* listening, const QString& line)
 {
     OptionsDialog dialog(settings, recolourPenButtons, parent, std::move(chooser));
     dialog.setSpeed(speed);
     dialog.showAudioMissing(audioMissing);
     if (listening)
-        dialog.offerListening(listening);
+        dialog.offerListening(listening, line);
     dialog.exec();
     return dialog.dialogResult();
 }

@@ -34,8 +34,8 @@ public:
                   QWidget* parent = nullptr, ColorChooser chooser = {});
 
     // The plotter line's switch, shown only when offered: starts as *listening, and OK
-    // writes the choice back there.
-    void offerListening(bool* listening);
+    // writes the choice back there. `line` says which line it is, in its tooltip.
+    void offerListening(bool* listening, const QString& line = {});
 
     // 0 while open, 1 after OK, -1 after Cancel, Esc or the close box.
     int dialogResult() const { return dialogResult_; }
@@ -90,6 +90,7 @@ private:
 // `listening` the dialog offers the plotter line's switch too (see offerListening()).
 int showOptionsDialog(Settings& settings, const std::function<void()>& recolourPenButtons,
                       QWidget* parent = nullptr, ColorChooser chooser = {}, int* speed = nullptr,
-                      bool audioMissing = false, bool* listening = nullptr);
+                      bool audioMissing = false, bool* listening = nullptr,
+                      const QString& line = {});
 
 } // namespace ductora

@@ -64,6 +64,13 @@ private slots:
             << QByteArray("OA5;") << QByteArray() << QByteArray("OS;") << QByteArray("56\r");
         QTest::newRow("OE after OA with parameters")
             << QByteArray("OA5;") << QByteArray() << QByteArray("OE;") << QByteArray("2\r");
+        // HP-GL errors (OE, OS bit 5) and I/O errors (ESC.E) are kept apart.
+        QTest::newRow("ESC.E stays 0 after an HP-GL error")
+            << QByteArray("OA5;") << QByteArray() << esc + 'E' << QByteArray("0\r");
+        QTest::newRow("OE stays 0 after an I/O error")
+            << esc + 'X' << QByteArray() << QByteArray("OE;") << QByteArray("0\r");
+        QTest::newRow("OS has no error bit for an I/O error")
+            << esc + 'X' << QByteArray() << QByteArray("OS;") << QByteArray("24\r");
         QTest::newRow("OE cleared by reading")
             << QByteArray("OA5;OE;") << QByteArray() << QByteArray("OE;") << QByteArray("0\r");
         QTest::newRow("OA: pen position and state")
@@ -78,6 +85,47 @@ private slots:
         QTest::newRow("OP after IN: the page's again")
             << QByteArray("IP1,1,2,2;IN;") << QByteArray() << QByteArray("OP;")
             << QByteArray("603,521,10603,7721\r");
+        // RO turns P1 and P2 with the axes, keeping their values; IP; and IR; then put them at
+        // the turned page's corners. IR gives them in percent of the hard-clip limits.
+        QTest::newRow("OP after RO90: P1 and P2 keep their values")
+            << QByteArray("RO90;") << QByteArray() << QByteArray("OP;")
+            << QByteArray("603,521,10603,7721\r");
+        QTest::newRow("OP after RO90 and IP: the turned page's corners")
+            << QByteArray("RO90;IP;") << QByteArray() << QByteArray("OP;")
+            << QByteArray("521,603,7721,10603\r");
+        QTest::newRow("OP after RO180 and IP: as unturned")
+            << QByteArray("RO180;IP;") << QByteArray() << QByteArray("OP;")
+            << QByteArray("603,521,10603,7721\r");
+        QTest::newRow("OP after RO90, RO and IP: back")
+            << QByteArray("RO90;RO;IP;") << QByteArray() << QByteArray("OP;")
+            << QByteArray("603,521,10603,7721\r");
+        QTest::newRow("OP after RO45 and IP: RO45 is refused")
+            << QByteArray("RO45;IP;") << QByteArray() << QByteArray("OP;")
+            << QByteArray("603,521,10603,7721\r");
+        QTest::newRow("OP after RO90 and IN: the page's again")
+            << QByteArray("RO90;IP;IN;") << QByteArray() << QByteArray("OP;")
+            << QByteArray("603,521,10603,7721\r");
+        QTest::newRow("OH after RO90: the limits turned")
+            << QByteArray("RO90;") << QByteArray() << QByteArray("OH;")
+            << QByteArray("0,0,7721,11040\r");
+        QTest::newRow("OW after RO90: the whole page turned")
+            << QByteArray("RO90;") << QByteArray() << QByteArray("OW;")
+            << QByteArray("0,0,7721,11040\r");
+        QTest::newRow("OP after IR: percent of the hard-clip limits")
+            << QByteArray("IR0,0,100,100;") << QByteArray() << QByteArray("OP;")
+            << QByteArray("0,0,11040,7721\r");
+        QTest::newRow("OP after IR with P1 only keeps the size")
+            << QByteArray("IR50,50;") << QByteArray() << QByteArray("OP;")
+            << QByteArray("5520,3861,15520,11061\r");
+        QTest::newRow("OP after RO90 and IR: percent of the turned limits")
+            << QByteArray("RO90;IR25,25,75,75;") << QByteArray() << QByteArray("OP;")
+            << QByteArray("1930,2760,5791,8280\r");
+        QTest::newRow("OP after IR alone: the corners")
+            << QByteArray("IP0,0,10,10;IR;") << QByteArray() << QByteArray("OP;")
+            << QByteArray("603,521,10603,7721\r");
+        QTest::newRow("OS P1/P2 changed after IR")
+            << QByteArray("OS;IR10,10,90,90;") << QByteArray() << QByteArray("OS;")
+            << QByteArray("18\r");
         QTest::newRow("OH: A4's hard-clip limits")
             << QByteArray() << QByteArray() << QByteArray("OH;") << QByteArray("0,0,11040,7721\r");
         QTest::newRow("OW after IW") << QByteArray("IW100,200,300,400;") << QByteArray()
@@ -94,6 +142,8 @@ private slots:
         QTest::newRow("ESC.B does not count device control")
             << QByteArray() << QByteArray("PA1,1;") + esc + 'O' << esc + 'B'
             << QByteArray("0\r1018\r");
+        QTest::newRow("ESC.A: model number and firmware revision")
+            << QByteArray() << QByteArray("PA1,1;") << esc + 'A' << QByteArray("7475,0\r");
         QTest::newRow("ESC.L") << QByteArray() << QByteArray("PA1,1;") << esc + 'L'
                                << QByteArray("1024\r");
         QTest::newRow("ESC.L after ESC.@ resizes")

@@ -141,10 +141,39 @@ private slots:
         QTest::newRow("OA after IN: P1/P2 the page's again")
             << QByteArray("IP0,0,100,100;IN;SC0,100,0,100;PA100,100;OA;")
             << QByteArray("10603,7721,0\r");
-        QTest::newRow("OE after an instruction not recognised")
+        // OE answers the plotter's number for why the last command was skipped, and reading it
+        // clears it; OS has bit 5 (32) while there is one.
+        QTest::newRow("OE 1: an instruction not recognised")
             << QByteArray("ZZ1;OE;OE;") << QByteArray("1\r0\r");
-        QTest::newRow("OS error bit") << QByteArray("ZZ;OS;") << QByteArray("56\r");
+        QTest::newRow("OE 2: IP with three parameters")
+            << QByteArray("IP1,2,3;OE;") << QByteArray("2\r");
+        QTest::newRow("OE 2: SC with two parameters")
+            << QByteArray("SC0,100;OE;") << QByteArray("2\r");
+        QTest::newRow("OE 2: more parameters than SP takes")
+            << QByteArray("SP1,2;OE;") << QByteArray("2\r");
+        QTest::newRow("OE 2: PD with an x and no y")
+            << QByteArray("PD100,100,200;OE;") << QByteArray("2\r");
+        QTest::newRow("OE 3: a scaling type out of range")
+            << QByteArray("SC0,100,0,100,5;OE;") << QByteArray("3\r");
+        QTest::newRow("OE 3: RO of 45 degrees") << QByteArray("RO45;OE;") << QByteArray("3\r");
+        QTest::newRow("OE 3: a character that is no number")
+            << QByteArray("PA10,#;OE;") << QByteArray("3\r");
+        QTest::newRow("OE: the last skipped command counts")
+            << QByteArray("ZZ;IP1,2,3;OE;") << QByteArray("2\r");
+        QTest::newRow("OE 0: a good job")
+            << QByteArray("IN;SP1;PD0,0,100,100;PU;OE;") << QByteArray("0\r");
+        QTest::newRow("OE 0 after IN clears it") << QByteArray("ZZ;IN;OE;") << QByteArray("0\r");
+        QTest::newRow("OS error bit until OE is read")
+            << QByteArray("ZZ;OS;OE;OS;") << QByteArray("56\r1\r16\r");
+        QTest::newRow("OS error bit for wrong parameters")
+            << QByteArray("OS;IP1;OS;") << QByteArray("24\r48\r");
         QTest::newRow("OC") << QByteArray("PR10,10;OC;") << QByteArray("10,10,0\r");
+        QTest::newRow("OA after IR: P2 in percent of the hard-clip limits")
+            << QByteArray("IR10,10,90,90;SC0,100,0,100;PA100,100;OA;OP;")
+            << QByteArray("9936,6949,0\r1104,772,9936,6949\r");
+        QTest::newRow("OA after RO90 and IP: P2 of the turned page")
+            << QByteArray("RO90;IP;SC0,100,0,100;PA100,100;OC;OP;")
+            << QByteArray("7721,10603,0\r521,603,7721,10603\r");
         QTest::newRow("OA stops at the hard-clip limits, OC does not")
             << QByteArray("PA20000,-50;OA;OC;") << QByteArray("11040,0,0\r20000,-50,0\r");
     }

@@ -18,7 +18,8 @@ ProgramState everythingSet()
     s.Speed = 10;
     s.OpenFolder = QStringLiteral("/home/anna/Zeichnungen mit Ö");
     s.OpenFilter = QStringLiteral("HP-GL files (*.hpgl *.hpg)");
-    s.ListeningLine = QStringLiteral("tcp:7070");
+    s.ListeningLine = QStringLiteral("/dev/ttyUSB0");
+    s.LineSettings = QStringLiteral("9600,8,N,1,xonxoff");
     return s;
 }
 
@@ -40,6 +41,12 @@ private slots:
         ProgramState odd;
         odd.OpenFolder = QStringLiteral("C:\\plots; \"quoted\" = [x] #1");
         QTest::newRow("backslash, quotes, = and ;") << odd;
+        ProgramState tcp;
+        tcp.ListeningLine = QStringLiteral("tcp:7070");
+        QTest::newRow("a TCP line without settings") << tcp;
+        ProgramState link;
+        link.ListeningLine = QStringLiteral("/tmp/Plotter läuft/link");
+        QTest::newRow("a link path with a space and an umlaut") << link;
     }
     void roundTrip()
     {
@@ -87,6 +94,48 @@ private slots:
         LoadState(read, path);
         QCOMPARE(read.Speed, speed);
         QCOMPARE(read.OpenFolder, QString());
+    }
+
+    // Each part of the program keeps only its own keys: what another part (or another window)
+    // wrote since this one read the file stays as written.
+    void updateChangesOnlyWhatItIsGiven_data()
+    {
+        QTest::addColumn<int>("part"); // 0 the listening line, 1 the speed, 2 the open dialog
+        QTest::newRow("the listening line") << 0;
+        QTest::newRow("the speed") << 1;
+        QTest::newRow("the open dialog") << 2;
+    }
+    void updateChangesOnlyWhatItIsGiven()
+    {
+        QFETCH(int, part);
+        TempFolder folder;
+        const QString path = folder.file("state.ini");
+        ProgramState before;
+        before.Speed = 5;
+        before.OpenFolder = QStringLiteral("/home/anna/plots");
+        before.OpenFilter = QStringLiteral("HP-GL files (*.hpgl *.hpg)");
+        before.ListeningLine = QStringLiteral("tcp:7070");
+        QVERIFY(SaveState(before, path));
+
+        ProgramState expected = before;
+        QVERIFY(UpdateState(path, [&](ProgramState& kept) {
+            switch (part) {
+            case 0:
+                kept.ListeningLine = expected.ListeningLine = QStringLiteral("/dev/ttyUSB1");
+                kept.LineSettings = expected.LineSettings = QStringLiteral("19200,7,E,2");
+                break;
+            case 1:
+                kept.Speed = expected.Speed = 50;
+                break;
+            default:
+                kept.OpenFolder = expected.OpenFolder = QStringLiteral("/srv/drawings");
+                kept.OpenFilter = expected.OpenFilter = QStringLiteral("All files (*)");
+                break;
+            }
+        }));
+        ProgramState read;
+        LoadState(read, path);
+        QCOMPARE(read, expected);
     }
 
     // A key written by a later version, or by hand, survives a save.

@@ -95,8 +95,9 @@ void TestHelpWindow::aboutNamesVersionAndLicences()
     });
     QTest::mouseClick(help->findChild<QPushButton*>(QStringLiteral("btnAbout")), Qt::LeftButton);
     for (const char* expected :
-         {"Ductora 1.05", "Qt 6", "LGPL version 3", "SimpleIni", "MIT", "libhersheyfont",
-          "GPL version 2", "Hershey fonts", "National Bureau of Standards"})
+         {"Ductora 1.05", "all rights reserved", "Qt 6", "LGPL version 3", "Serial Port", "Svg",
+          "SimpleIni", "MIT", "libhersheyfont", "GPL version 2 or later", "Hershey fonts",
+          "National Bureau of Standards"})
         QVERIFY2(about.contains(QLatin1String(expected)), expected);
     help->close();
 }

@@ -4,6 +4,7 @@
 
 #include "../console/ConsoleRig.h"
 #include "listen/ListenController.h"
+#include "settings/StateFile.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -97,6 +98,7 @@ private slots:
     void saveAndEjectBetweenJobs();
     void leavingWithASenderConnected();
     void listeningFromPrefsAndKey();
+    void theLineIsKeptForTheNextStart();
     void badLinesAreTold_data();
     void badLinesAreTold();
 };
@@ -359,6 +361,85 @@ void ListenWindowTest::listeningFromPrefsAndKey()
         QTest::keyClick(&rig.window, Qt::Key_L, Qt::ControlModifier);
         QVERIFY(!rig.window.listener().listening());
         QVERIFY(rig.questions.errors.isEmpty());
+    }
+    qputenv("XDG_RUNTIME_DIR", before);
+}
+
+// The line listened on, given on the command line of one start, is the line Ctrl+L and Prefs
+// listen on at the next start of the program from the same folder; state.ini keeps it and
+// keeps what else it held.
+void ListenWindowTest::theLineIsKeptForTheNextStart()
+{
+    const TempFolder runtime; // the default link would go here, and must not
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const TempFolder program;
+    QDir().mkpath(program.file("Drawings"));
+    const TempFolder lines;
+    const QString link = lines.file("plotter");
+    const QString settings = QStringLiteral("9600,8,N,1,xonxoff");
+    const QString stateFile = program.file("state.ini");
+    // Kept by an earlier start's open dialog.
+    ProgramState earlier;
+    earlier.OpenFolder = QStringLiteral("/home/anna/plots");
+    QVERIFY(SaveState(earlier, stateFile));
+
+    // One start of the program on `program`, as its folder makes it.
+    struct Start {
+        explicit Start(const QString& folder) : window(settings, drawing, folder)
+        {
+            window.setQuestions(&questions);
+        }
+        ~Start() { window.setQuestions(nullptr); }
+        Settings settings = ConsoleRig::quietSettings();
+        DrawingDocument drawing;
+        ScriptedQuestions questions;
+        MainWindow window;
+    };
+    {
+        Start first(program.path());
+        // What `ductora --listen LINE --line-settings S` does once the window shows.
+        QVERIFY(first.window.listen({link, {}, settings}));
+        QVERIFY(QFileInfo(link).isSymLink());
+        first.window.close();
+        QVERIFY(first.questions.errors.isEmpty());
+    }
+    QVERIFY(!QFileInfo(link).isSymLink());
+    ProgramState kept;
+    LoadState(kept, stateFile);
+    QCOMPARE(kept.ListeningLine, link);
+    QCOMPARE(kept.LineSettings, settings);
+    QCOMPARE(kept.OpenFolder, earlier.OpenFolder);
+    QVERIFY(!program.read("Ductora.ini").contains("tty") &&
+            !program.read("Ductora.ini").contains("plotter"));
+    {
+        Start second(program.path());
+        second.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&second.window));
+        // Prefs tells which line its switch listens on.
+        onNextModal([&](QWidget* dialog) {
+            auto* box = dialog->findChild<QCheckBox*>("optListen");
+            QVERIFY(box);
+            QVERIFY2(box->toolTip().contains(link) && box->toolTip().contains(settings),
+                     qPrintable(box->toolTip()));
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(second.window.findChild<QPushButton*>("btnOption"), Qt::LeftButton);
+        second.window.activateWindow(); // the dialog had the keys
+        QVERIFY(QTest::qWaitForWindowActive(&second.window));
+        QTest::keyClick(&second.window, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY2(second.window.listener().listening(),
+                 qPrintable(second.questions.errors.join(';')));
+        QCOMPARE(second.window.listener().request().line, link);
+        QCOMPARE(second.window.listener().request().lineSettings, settings);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(!QFileInfo(LineName::defaultPtyLink()).exists());
+        // The panel names the line too.
+        QTRY_VERIFY(second.window.findChild<QLabel*>("lline")->toolTip().contains(link));
+        QTest::keyClick(&second.window, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(!second.window.listener().listening());
+        second.window.close();
+        QVERIFY(second.questions.errors.isEmpty());
     }
     qputenv("XDG_RUNTIME_DIR", before);
 }

@@ -85,3 +85,18 @@ e2e_with_window_manager() {
     sleep 0.5
 }
 click() { xdotool mousemove --window "$console" "$1" "$2" click 1; }
+
+# Inside, under the window manager: starts the program with the arguments given, clicks its
+# splash away and waits for the console. `pid` is the program, `console` its window.
+e2e_start_past_splash() {
+    QT_QPA_PLATFORM=xcb "$program" "$@" >"$log" 2>&1 &
+    pid=$!
+    local splash
+    splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1) ||
+        fail "no splash window"
+    sleep 0.3
+    xdotool mousemove --window "$splash" 100 100 click 1
+    console=$(timeout 20 xdotool search --sync --onlyvisible --name "^ Ductora ver  1\.05$" \
+        2>/dev/null | head -1) || fail "no console window"
+    sleep 0.5
+}

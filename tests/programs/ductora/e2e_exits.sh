@@ -24,16 +24,7 @@ session() {
     fi
     local args=() link=$folder/plotter
     [ "$state" = "sender connected" ] && args=(--listen "$link")
-    QT_QPA_PLATFORM=xcb "$program" "${args[@]}" >"$log" 2>&1 &
-    pid=$!
-    local splash
-    splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1) ||
-        fail "no splash window"
-    sleep 0.3
-    xdotool mousemove --window "$splash" 100 100 click 1
-    console=$(timeout 20 xdotool search --sync --onlyvisible --name "^ Ductora ver  1\.05$" \
-        2>/dev/null | head -1) || fail "no console window"
-    sleep 0.5
+    e2e_start_past_splash "${args[@]}"
     case $state in
     idle) ;;
     run) click 945 441; sleep 2 ;;                 # Test, two seconds into the run

@@ -40,16 +40,7 @@ start_program() {
     local speed=$1 sheet=$2
     rm -f "$folder/Ductora.ini"
     printf '[Machine]\nSpeed=%s\n' "$speed" >"$folder/state.ini"
-    QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
-    pid=$!
-    local splash
-    splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1) ||
-        fail "no splash window"
-    sleep 0.3
-    xdotool mousemove --window "$splash" 100 100 click 1
-    console=$(timeout 20 xdotool search --sync --onlyvisible --name "^ Ductora ver  1\.05$" \
-        2>/dev/null | head -1) || fail "no console window"
-    sleep 0.5
+    e2e_start_past_splash
     case $sheet in
     clean) ;;
     unsaved) click 945 441; sleep 2 ;; # Test: at fifty times the pace, over in a second
