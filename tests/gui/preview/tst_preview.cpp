@@ -901,7 +901,8 @@ void TstPreview::pagesOfTheDrawing()
     auto* choice = w->findChild<QComboBox*>(QStringLiteral("cbPages"));
     if (pages == 1) {
         QVERIFY(!choice);
-        QCOMPARE(w->size(), QSize(340, 365));
+        // The dialog as it was, with only an HP-GL drawing's placement row below it.
+        QCOMPARE(w->size(), QSize(340, 365 + 26));
         QCOMPARE(p.dialog.plotTimeMs().value_or(-1),
                  plotTimeMs(d.Commands, d.DrawScale, rig.state(), rig.settings));
         click(w, "btnDraw");
@@ -911,6 +912,9 @@ void TstPreview::pagesOfTheDrawing()
     QVERIFY(choice);
     QCOMPARE(child<QLabel>(w, "lpages")->text(), QStringLiteral("%1 pages:").arg(pages));
     QVERIFY(w->rect().contains(child(w, "pageChoice")->geometry()));
+    QVERIFY(!child(w, "pageChoice")
+                 ->geometry()
+                 .intersects(child(w, "cbPlacement")->geometry()));
     QCOMPARE(choice->count(), pages + 1);
     QCOMPARE(choice->currentData().toInt(), 0); // all of them, unless the user chooses
     const std::int64_t all =
