@@ -23,8 +23,8 @@ run_packages=(
   libsimpleini-dev
   # fonts used by the console's small labels
   fonts-dejavu-core fonts-dejavu-extra
-  # the stroke fonts of HP-GL labels: the library to build against, the font data at run time
-  libhersheyfont-dev hershey-fonts-data
+  # the stroke fonts of HP-GL labels, whose files the programs read at run time
+  hershey-fonts-data
 )
 
 test_packages=(
@@ -52,6 +52,9 @@ test_packages=(
   inkscape python3-serial python3-lxml python3-numpy python3-cssselect gnuplot-nox plotutils
   # readelf, for the library search paths of the built and installed programs
   binutils
+  # test and build only, never linked into the programs (it is GPL): the Hershey font reader's
+  # test compares every glyph with this library's
+  libhersheyfont-dev
 )
 
 package_packages=(

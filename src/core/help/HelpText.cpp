@@ -166,13 +166,13 @@ const std::vector<HelpItem>& libraries()
                       "Widgets, Multimedia, Network, Serial Port, Svg); linked at run time.")},
         {s("SimpleIni"), s("Brodie Thiesfield; MIT (Expat) licence; compiled in. Reads and "
                            "writes the settings file.")},
-        {s("libhersheyfont"), s("Kamal Mostafa; GNU GPL version 2 or later; linked at run time. "
-                                "Reads the Hershey fonts for HP-GL labels.")},
         {s("Hershey fonts"),
-         s("The Hershey Fonts were originally created by Dr. A. V. Hershey while working at the U. "
-           "S. National Bureau of Standards. The format of the font data in this distribution was "
-           "originally created by James Hurt, Cognition, Inc. Free for any purpose under the "
-           "Hershey fonts' licence.")},
+         s("The stroke fonts of HP-GL labels, read at run time from Debian's hershey-fonts-data "
+           "by Ductora's own reader (libhersheyfont is no longer used). The Hershey Fonts were "
+           "originally created by Dr. A. V. Hershey while working at the U. S. National Bureau "
+           "of Standards. The format of the font data in this distribution was originally "
+           "created by James Hurt, Cognition, Inc., 900 Technology Park Drive, Billerica, MA "
+           "01821. Free for any purpose under the Hershey fonts' licence.")},
     };
     return table;
 }

@@ -1,49 +1,50 @@
 #include "hpgl/HpglFont.h"
 
-// The library's header is C without C++ guards.
-extern "C" {
-#include <hersheyfont.h>
-}
+#include "hpgl/HpglFontFile.h"
 
 #include <iconv.h>
 
 #include <QChar>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 
 namespace ductora {
 namespace {
 
 using Glyph = HpglFont::Glyph;
 
-Glyph glyphOf(const hershey_glyph* g)
+// A font file read once; a file that cannot be read is reported once, naming it, and then
+// has no glyphs.
+const HersheyFontFile& fontFile(const char* name)
 {
-    Glyph out;
-    if (!g)
-        return out;
-    out.advance = g->width;
-    for (const hershey_path* p = g->paths; p; p = p->next) {
-        out.starts.push_back(static_cast<std::uint16_t>(out.points.size()));
-        for (unsigned i = 0; i < p->nverts; ++i)
-            out.points.push_back({double(p->verts[i].x), double(p->verts[i].y)});
+    static std::mutex guard; // the two label fonts may be loaded on two threads at once
+    static std::map<std::string, HersheyFontFile> read;
+    const std::lock_guard lock(guard);
+    const auto [at, added] = read.try_emplace(name);
+    if (added) {
+        at->second = readHersheyFont(hersheyFontPath(name));
+        if (!at->second.error.isEmpty())
+            qWarning("HP-GL labels: a Hershey font cannot be read (the package "
+                     "hershey-fonts-data installs them): %s",
+                     qPrintable(at->second.error));
     }
-    return out;
+    return at->second;
 }
 
 // A glyph of one of Hershey's symbol fonts, by the ASCII byte it is stored under.
 std::optional<Glyph> symbolGlyph(const char* fontName, unsigned char c)
 {
-    hershey_font* font = hershey_font_load(fontName);
-    if (!font)
+    const Glyph* g = glyphOfByte(fontFile(fontName), c);
+    if (!g || g->points.empty())
         return std::nullopt;
-    Glyph g = glyphOf(hershey_font_glyph(font, c));
-    hershey_font_free(font);
-    if (g.points.empty())
-        return std::nullopt;
-    return g;
+    return *g;
 }
 
 struct Box {
@@ -140,13 +141,14 @@ char32_t characterOf(unsigned char byte, HpglCharacterSet set)
 
 const HpglFont* HpglFont::load(const char* name)
 {
-    hershey_font* raw = hershey_font_load(name);
-    if (!raw)
+    const HersheyFontFile& file = fontFile(name);
+    if (!file.error.isEmpty())
         return nullptr;
     auto font = std::make_unique<HpglFont>();
-    for (int c = 0; c < 256; ++c)
-        font->glyphs_[c] = glyphOf(hershey_font_glyph(raw, static_cast<unsigned char>(c)));
-    hershey_font_free(raw);
+    for (int c = 0; c < 256; ++c) {
+        if (const Glyph* g = glyphOfByte(file, static_cast<unsigned char>(c)))
+            font->glyphs_[c] = *g;
+    }
     font->composeBeyondAscii();
     return font.release(); // kept for the life of the program
 }

@@ -21,8 +21,7 @@ HpglCharacterSet characterSetNumbered(double number);
 // The character a label byte stands for in a set, as Unicode; 0 for a byte the set lacks.
 char32_t characterOf(unsigned char byte, HpglCharacterSet set);
 
-// A stroke font for labels, read from Debian's Hershey fonts (hershey-fonts-data, through
-// libhersheyfont). Glyph coordinates are in font units: the baseline at y = 0, capitals 21
+// A stroke font for labels, read from Debian's Hershey fonts (hershey-fonts-data). Glyph coordinates are in font units: the baseline at y = 0, capitals 21
 // units high, x from 0 to the glyph's advance.
 class HpglFont {
 public:

@@ -96,9 +96,11 @@ void TestHelpWindow::aboutNamesVersionAndLicences()
     QTest::mouseClick(help->findChild<QPushButton*>(QStringLiteral("btnAbout")), Qt::LeftButton);
     for (const char* expected :
          {"Ductora 1.05", "all rights reserved", "Qt 6", "LGPL version 3", "Serial Port", "Svg",
-          "SimpleIni", "MIT", "libhersheyfont", "GPL version 2 or later", "Hershey fonts",
-          "National Bureau of Standards"})
+          "SimpleIni", "MIT", "Hershey fonts", "hershey-fonts-data", "National Bureau of Standards",
+          "James Hurt, Cognition, Inc."})
         QVERIFY2(about.contains(QLatin1String(expected)), expected);
+    // The fonts are read without the GPL library: it is no longer listed as linked.
+    QVERIFY2(!about.contains(QLatin1String("GPL version 2 or later")), qPrintable(about));
     help->close();
 }
 
