@@ -121,7 +121,8 @@ const std::vector<HelpSection>& windowSections()
          {
              {s("Plot files"), s("Read only: the dialect or HP-GL, as above.")},
              {s("BMP"), s("Save's first format: the sheet as a 24-bit Windows bitmap, 792 x 559 "
-                          "pixels, with the carriage and the pen holder where they stand.")},
+                          "pixels, the paper alone as plotted, without the carriage and the "
+                          "pen holder.")},
              {s("PNG"), s("The same sheet, pixel for pixel, compressed without loss.")},
              {s("SVG, PDF"),
               s("The drawing last plotted on the sheet as vectors, at the size of the page it was "
