@@ -157,7 +157,8 @@ const std::vector<HelpSection>& windowSections()
 const std::vector<HelpItem>& libraries()
 {
     static const std::vector<HelpItem> table = {
-        {s("Qt 6"), s("The Qt Company Ltd.; GNU LGPL version 3 (Core, Gui, Widgets, Multimedia).")},
+        {s("Qt 6"), s("The Qt Company Ltd.; GNU LGPL version 3 (Core, Gui, Widgets, Multimedia, "
+                      "Network, Serial Port, Svg).")},
         {s("SimpleIni"),
          s("Brodie Thiesfield; MIT (Expat) licence. Reads and writes the settings file.")},
         {s("libhersheyfont"),
@@ -419,8 +420,8 @@ QString windowHtml(const QString& settingsFile)
 
 QString aboutHtml(const QString& version)
 {
-    return QStringLiteral("<h3>Ductora ") + version.toHtmlEscaped() + QStringLiteral("</h3><p>") +
-           summary(P::Ductora).toHtmlEscaped() +
+    return QStringLiteral("<h3>Ductora ") + version.toHtmlEscaped() +
+           QStringLiteral("</h3><p>Ductora is a ") + summary(P::Ductora).toHtmlEscaped() +
            QStringLiteral(".</p><p>It is built with these libraries:</p>") + htmlItems(libraries());
 }
 
