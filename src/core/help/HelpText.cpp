@@ -43,14 +43,14 @@ const std::vector<OptionHelp>& options()
         {P::Render, s("no-jump"), {}, s("Quick jumps off: pen-up moves travel step by step.")},
         {P::Render, s("settings"), s("FILE.ini"), s("Take the preferences (switches, paper and pen colours) from this settings file.")},
         {P::Render, s("paced"), {}, s("Run at the machine's real pace instead of as fast as possible.")},
-        {P::Render, s("export"), s("OUT"), s("Write the drawing as vectors without running the machine: SVG or PDF (by OUT's extension) at the size of the page it was placed on, one path per pen in the pen's colour and width; or a PNG drawn from those paths.")},
+        {P::Render, s("export"), s("OUT"), s("Write the drawing as vectors without running the machine: SVG or PDF (by OUT's extension) at the size of the page it was placed on, one path per pen in the pen's colour and width; or a PNG drawn from those paths. Pages go to files of their own as with -o.")},
         {P::Render, s("size"), s("WxH"), s("With --export to a PNG, its size in pixels (the sheet's size, 792x559, when not given); the page is fitted into it.")},
         {P::Render, s("listen"), s("LINE"), s("Be a plotter on a line instead of reading a file: LINE is tcp:PORT (a TCP port on localhost), an existing serial device, or a path where a new pseudo-terminal's link is made. Writes the sheet to -o (a sheet a page: OUT.png, OUT-2.png, ...) once the sender has closed the line and --idle seconds pass without data.")},
         {P::Render, s("line-settings"), s("SETTINGS"), s("With --listen on a serial device: baud rate, data bits, parity, stop bits and handshake, as 9600,8,N,1,xonxoff (none, xonxoff, rtscts or dsrdtr).")},
         {P::Render, s("baud-paced"), {}, s("With --listen: take bytes no faster than the line's baud rate (960 bytes a second at 9600 baud), as a real plotter's line does.")},
         {P::Render, s("idle"), s("S"), s("With --listen: the seconds without data, after the sender has closed the line, before the sheet is written.")},
         {P::Render, s("record"), s("FILE"), s("With --listen: keep every byte received in FILE, to be replayed with --hpgl.")},
-        {P::Render, s("page"), s("K"), s("Plot page K alone (of a file whose PG commands feed several sheets) and write it to OUT; without it every page is plotted on a sheet of its own, page 1 to OUT, page k to OUT-k.")},
+        {P::Render, s("page"), s("K"), s("Plot page K alone (of a file whose PG commands feed several sheets) and write it to OUT (of -o or --export); without it every page is plotted on a sheet of its own, page 1 to OUT, page k to OUT-k.")},
         {P::Render, s("paper"), s("NAME"), s("Place the drawing on a plotter's page instead of fitting it to the sheet: A4 (the default when listening), A3 or letter, landscape; with --hpgl for a file, as a line would plot it.")},
         {P::Render, s("h,help"), {}, s("Print this help and exit.")},
         {P::Render, s("v,version"), {}, s("Print the version and exit.")},
@@ -128,7 +128,8 @@ const std::vector<HelpSection>& windowSections()
          {
              {s("Plot files"), s("Read only: the dialect or HP-GL, as above.")},
              {s("BMP"), s("Save's first format: the sheet as a 24-bit Windows bitmap, 792 x 559 "
-                          "pixels, with the carriage and the pen holder where they stand.")},
+                          "pixels, the paper alone as plotted, without the carriage and the "
+                          "pen holder.")},
              {s("PNG"), s("The same sheet, pixel for pixel, compressed without loss.")},
              {s("SVG, PDF"),
               s("The drawing last plotted on the sheet as vectors, at the size of the page it was "
@@ -425,11 +426,8 @@ QString windowHtml(const QString& settingsFile)
 
 QString aboutHtml(const QString& version)
 {
-    QString sentence = summary(P::Ductora); // a line of --help, here a sentence of its own
-    if (!sentence.isEmpty())
-        sentence[0] = sentence[0].toUpper();
-    return QStringLiteral("<h3>Ductora ") + version.toHtmlEscaped() + QStringLiteral("</h3><p>") +
-           sentence.toHtmlEscaped() +
+    return QStringLiteral("<h3>Ductora ") + version.toHtmlEscaped() +
+           QStringLiteral("</h3><p>Ductora is a ") + summary(P::Ductora).toHtmlEscaped() +
            QStringLiteral(".</p><p>Copyright 2026 the Ductora developers; no licence has been "
                           "granted for Ductora yet: all rights reserved. It is built with these "
                           "libraries:</p>") +

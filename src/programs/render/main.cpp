@@ -216,6 +216,24 @@ void appendReport(std::string& out, const LoadReport& report)
         out += ",\"missingCharacters\":" + std::to_string(report.MissingCharacters);
 }
 
+// --export as -o writes: a drawing of several pages a page a file (OUT, OUT-2, ...), or page
+// `page` alone to OUT; each at the whole drawing's fit, as its sheet would show it.
+bool writeExportPages(const ExportRequest& request, const DrawingDocument& drawing, int page,
+                      const Settings& settings, QSize sheet, QString* error)
+{
+    const int pages = pageCount(drawing);
+    if (request.path.isEmpty() || (pages == 1 && page <= 1))
+        return writeExport({request, drawing, settings, sheet}, error);
+    for (int k = page ? page : 1; k <= (page ? page : pages); ++k) {
+        ExportRequest one = request;
+        if (!page)
+            one.path = sheetPath(request.path, k);
+        if (!writeExport({one, pageOf(drawing, k), settings, sheet}, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -268,7 +286,8 @@ int main(int argc, char** argv)
 
     if (o.commands)
         printCommands(loaded);
-    if (!writeExport({o.exportRequest, loaded, settings, QSize(boardWidth, boardHeight)}, &error))
+    if (!writeExportPages(o.exportRequest, loaded, o.page, settings, QSize(boardWidth, boardHeight),
+                          &error))
         return failure(error);
 
     // Reported before the run scales the list in place.

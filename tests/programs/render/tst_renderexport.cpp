@@ -1,7 +1,9 @@
 #include "TempFolder.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
@@ -172,6 +174,49 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         QVERIFY2(text.contains("width=\"297mm\" height=\"209.6mm\""), text.left(300).constData());
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("files"); // written, in page order
+        QTest::newRow("every page, a file each")
+            << QStringList{} << QStringList{"p.png", "p-2.png"};
+        QTest::newRow("page 2 alone") << QStringList{"--page", "2"} << QStringList{"p.png"};
+    }
+
+    // A drawing of two pages is exported as -o plots it: a page a file, or the page chosen
+    // alone, never the pages drawn over each other.
+    void pages()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, files);
+        TempFolder folder;
+        const QString file =
+            folder.write(QStringLiteral("two.hpgl"), "IN;SP1;PU1000,1000;PD4000,1000,4000,6000;PG;"
+                                                     "SP1;PU6000,1000;PD9000,6000;PU0,7000;");
+        const QString sheets = folder.file(QStringLiteral("sheet/p.png"));
+        const QString vectors = folder.file(QStringLiteral("vectors/p.png"));
+        QVERIFY(QDir().mkpath(QFileInfo(sheets).path()));
+        QVERIFY(QDir().mkpath(QFileInfo(vectors).path()));
+        Result r = render(args + QStringList{"--hpgl", "-o", sheets, file});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        r = render(args + QStringList{"--hpgl", "--export", vectors, file});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QStringList written = QDir(QFileInfo(vectors).path()).entryList(QDir::Files);
+        QStringList expected = files;
+        written.sort();
+        expected.sort();
+        QCOMPARE(written, expected);
+        for (const QString& name : files) {
+            const QImage sheet = QImage(QFileInfo(sheets).path() + '/' + name);
+            const QImage drawn = QImage(QFileInfo(vectors).path() + '/' + name);
+            QVERIFY2(!sheet.isNull() && !drawn.isNull(), qPrintable(name));
+            QVERIFY2(unmatchedInk(drawn, sheet) < 0.05,
+                     qPrintable(name + ": " + QString::number(unmatchedInk(drawn, sheet))));
+            QVERIFY2(unmatchedInk(sheet, drawn) < 0.05,
+                     qPrintable(name + ": " + QString::number(unmatchedInk(sheet, drawn))));
+        }
     }
 
     void refused_data()
