@@ -101,7 +101,7 @@ void Machine::clearSheetForRun(Color background)
 {
     sheet_.setBackgroundColor(background);
     sheet_.clear();
-    publishFrame(sheet_.image().rect(), false);
+    publishFrame(sheet_.rect(), false);
 }
 
 void Machine::Move2XY(std::int32_t TargetX, std::int32_t TargetY)
@@ -160,12 +160,12 @@ void Machine::publishFrame(const QRect& paperChanged, bool spritesShown)
     frame_.holderRect = s.HolderRect;
     // Shared pictures, set again only when they changed: a frame a step is a frame a
     // million times for a large drawing.
-    if (frame_.bar.cacheKey() != pictures_.bar.cacheKey())
+    if (framePicturesStale_ || frame_.holderPicture != holderOnSheet_) {
         frame_.bar = pictures_.bar;
-    const QImage& holder = pictures_.image(holderOnSheet_);
-    if (frame_.holder.cacheKey() != holder.cacheKey())
-        frame_.holder = holder;
-    frame_.holderPicture = holderOnSheet_;
+        frame_.holder = pictures_.image(holderOnSheet_);
+        frame_.holderPicture = holderOnSheet_;
+        framePicturesStale_ = false;
+    }
     frame_.paperChanged = paperChanged;
     host_.showFrame(frame_, sheet_.image());
 }

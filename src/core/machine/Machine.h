@@ -85,7 +85,11 @@ public:
     const MachinePictures& pictures() const { return pictures_; }
     const ProgramFolders& folders() const { return folders_; }
     // New pictures (the pens recoloured); the sprites take them at their next step.
-    void setPictures(MachinePictures pictures) { pictures_ = std::move(pictures); }
+    void setPictures(MachinePictures pictures)
+    {
+        pictures_ = std::move(pictures);
+        framePicturesStale_ = true;
+    }
 
     // The picture the holder sprite shows at its next motion step.
     PictureRef holderPicture() const { return holder_; }
@@ -124,6 +128,7 @@ private:
     PictureRef carousel_{PictureList::ILS, 1};
     PictureRef penButton_{PictureList::ILB, 3};
     PictureRef holderOnSheet_{PictureList::ILB, 1}; // picture of the last drawn step
+    bool framePicturesStale_ = true; // the frame's bar and holder are not yet pictures_'
 
     std::optional<PenTip> penTip_;
     std::atomic<bool> exchanging_{false};
