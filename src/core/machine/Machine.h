@@ -105,8 +105,11 @@ private:
     // The steps of a move with nobody watching them: ink and counters as motionStep leaves
     // them, the sprites placed and the host shown once, at the end.
     void moveUnwatched(const MovePlan& plan);
-    // Tells the host what changed; a cleared paper hides the sprites until the next step.
-    void publishFrame(const QRect& paperChanged, bool spritesShown);
+    // Tells the host what changed, with the sprites placed at (spriteLeft, spriteTop); a
+    // cleared paper hides them until the next step. (The place comes in registers: read back
+    // from the state just written, it would wait for the stores.)
+    void publishFrame(QRect paperChanged, bool spritesShown, std::int32_t spriteLeft,
+                      std::int32_t spriteTop);
     void setHolder(PictureRef picture);
     void setCarousel(int picture);
     void setPenButton(int picture);

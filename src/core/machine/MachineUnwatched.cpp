@@ -58,10 +58,9 @@ void Machine::moveUnwatched(const MovePlan& plan)
     s.PenY = pen.PenY;
     // The last step as motionStep makes it: the sprites where the pen ended, the host shown.
     motionSteps_ += std::uint64_t(steps);
-    s.SpriteLeft = roundSmallToInt32(double(s.PenX) - s.HotX);
-    s.SpriteTop = roundSmallToInt32(double(s.OriginY) - s.PenY - s.HotY);
     holderOnSheet_ = holder_;
-    publishFrame(sheet_.rect(), true);
+    publishFrame(sheet_.rect(), true, roundSmallToInt32(double(pen.PenX) - s.HotX),
+                 roundSmallToInt32(double(s.OriginY) - pen.PenY - s.HotY));
     // The sleeps of every step at once: the timeline moves on by the same time.
     std::int64_t ms = std::int64_t(steps) * s.StepDelay;
     constexpr std::int64_t Longest = 1 << 30;
