@@ -13,8 +13,9 @@ std::optional<MovePlan> planMove(const MachineState& s, const Settings& settings
     const float dx = static_cast<float>(double(TargetX) - double(s.PenX));
     const float dy = static_cast<float>(double(TargetY) - double(s.PenY));
     // A distance beyond 32 bits is no move the machine can make: it ends without motion.
+    const double longer = std::max(std::abs(double(dx)), std::abs(double(dy)));
     const std::optional<std::int32_t> units =
-        tryRoundToInt32(std::max(std::abs(double(dx)), std::abs(double(dy))));
+        longer <= 1073741824.0 ? roundSmallToInt32(longer) : tryRoundToInt32(longer);
     if (!units)
         return std::nullopt;
     std::int32_t g = *units;
@@ -33,8 +34,15 @@ std::optional<MovePlan> planMove(const MachineState& s, const Settings& settings
         return std::nullopt;
 
     MovePlan plan;
-    plan.ux = static_cast<float>(double(dx) / g);
-    plan.uy = static_cast<float>(double(dy) / g);
+    if (g <= 1 << 24) {
+        // g is exact in a float, and a float quotient rounded from double is the float
+        // quotient (53 >= 2 x 24 + 2 bits): the same figures from the faster division.
+        plan.ux = dx / float(g);
+        plan.uy = dy / float(g);
+    } else {
+        plan.ux = static_cast<float>(double(dx) / g);
+        plan.uy = static_cast<float>(double(dy) / g);
+    }
     if (h == 1) { // most moves of a large drawing: no division needed
         plan.steps = g;
         plan.stride = 1.0f;
