@@ -10,8 +10,15 @@ namespace ductora {
 std::optional<MovePlan> planMove(const MachineState& s, const Settings& settings,
                                  std::int32_t TargetX, std::int32_t TargetY)
 {
-    const float dx = static_cast<float>(double(TargetX) - double(s.PenX));
-    const float dy = static_cast<float>(double(TargetY) - double(s.PenY));
+    // A target within 2^24 is exact in a float, and then the float difference is the double
+    // one rounded (as for the step's sums): the same figures, sooner.
+    constexpr std::int32_t ExactInFloat = 1 << 24;
+    const bool small = std::abs(std::int64_t(TargetX)) <= ExactInFloat &&
+                       std::abs(std::int64_t(TargetY)) <= ExactInFloat;
+    const float dx =
+        small ? float(TargetX) - s.PenX : static_cast<float>(double(TargetX) - double(s.PenX));
+    const float dy =
+        small ? float(TargetY) - s.PenY : static_cast<float>(double(TargetY) - double(s.PenY));
     // A distance beyond 32 bits is no move the machine can make: it ends without motion.
     const double longer = std::max(std::abs(double(dx)), std::abs(double(dy)));
     const std::optional<std::int32_t> units =
@@ -34,7 +41,7 @@ std::optional<MovePlan> planMove(const MachineState& s, const Settings& settings
         return std::nullopt;
 
     MovePlan plan;
-    if (g <= 1 << 24) {
+    if (g <= ExactInFloat) {
         // g is exact in a float, and a float quotient rounded from double is the float
         // quotient (53 >= 2 x 24 + 2 bits): the same figures from the faster division.
         plan.ux = dx / float(g);
