@@ -12,9 +12,9 @@ template <typename Plot> inline void walkLine(int x0, int y0, int x1, int y1, Pl
 {
     const int dx = std::abs(x1 - x0);
     const int dy = -std::abs(y1 - y0);
-    plot(x0, y0);
     // A motion step moves the pen at most one pixel each way: the line is its two ends.
     if (dx <= 1 && dy >= -1) {
+        plot(x0, y0);
         if (dx != 0 || dy != 0)
             plot(x1, y1);
         return;
@@ -22,7 +22,10 @@ template <typename Plot> inline void walkLine(int x0, int y0, int x1, int y1, Pl
     const int sx = x0 < x1 ? 1 : -1;
     const int sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
-    while (x0 != x1 || y0 != y1) {
+    for (;;) {
+        plot(x0, y0);
+        if (x0 == x1 && y0 == y1)
+            return;
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -32,7 +35,6 @@ template <typename Plot> inline void walkLine(int x0, int y0, int x1, int y1, Pl
             err += dx;
             y0 += sy;
         }
-        plot(x0, y0);
     }
 }
 
