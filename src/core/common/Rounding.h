@@ -18,9 +18,25 @@ inline double roundHalfEven(double value)
     return std::rint(value);
 }
 
+namespace rounding {
+// Within +-2^30, as nearly every value the machine meets: added to 1.5 * 2^52, the value is
+// rounded (halves to even) into the low bits of the sum in a single addition, which rint does
+// in several steps where the processor has no rounding instruction of its own.
+constexpr double OneAdditionBound = 1073741824.0;
+inline std::int32_t byOneAddition(double value)
+{
+    const double shifted = value + 6755399441055744.0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+}
+} // namespace rounding
+
 // Empty for NaN and for results outside the signed 32-bit range.
 inline std::optional<std::int32_t> tryRoundToInt32(double value)
 {
+    if (std::fabs(value) <= rounding::OneAdditionBound)
+        return rounding::byOneAddition(value);
     const double r = std::rint(value);
     if (!(r >= -2147483648.0 && r <= 2147483647.0)) // also false for NaN
         return std::nullopt;
@@ -30,6 +46,8 @@ inline std::optional<std::int32_t> tryRoundToInt32(double value)
 // Always defined: NaN gives 0, values beyond the 32-bit range take the nearer limit.
 inline std::int32_t roundToInt32(double value)
 {
+    if (std::fabs(value) <= rounding::OneAdditionBound)
+        return rounding::byOneAddition(value);
     const double r = std::rint(value);
     if (r >= -2147483648.0 && r <= 2147483647.0)
         return static_cast<std::int32_t>(r);
@@ -39,17 +57,10 @@ inline std::int32_t roundToInt32(double value)
                  : std::numeric_limits<std::int32_t>::max();
 }
 
-// The same for values known to lie within +-2^30, as the hot paths have them: added to
-// 1.5 * 2^52, the value is rounded (halves to even) into the low bits of the sum in a single
-// addition. Anything else, NaN included, takes roundToInt32's way.
+// roundToInt32 by the name the hot paths knew it under when only they took the one addition.
 inline std::int32_t roundSmallToInt32(double value)
 {
-    if (!(std::fabs(value) <= 1073741824.0))
-        return roundToInt32(value);
-    const double shifted = value + 6755399441055744.0;
-    std::uint64_t bits;
-    std::memcpy(&bits, &shifted, sizeof bits);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    return roundToInt32(value);
 }
 
 } // namespace ductora

@@ -101,7 +101,7 @@ void Machine::clearSheetForRun(Color background)
 {
     sheet_.setBackgroundColor(background);
     sheet_.clear();
-    publishFrame(sheet_.image().rect(), false);
+    publishFrame(sheet_.rect(), false, state_.SpriteLeft, state_.SpriteTop);
 }
 
 void Machine::Move2XY(std::int32_t TargetX, std::int32_t TargetY)
@@ -142,30 +142,31 @@ void Machine::motionStep(std::int32_t L, std::int32_t T)
         inked = penTip_ ? sheet_.strokeTo(tipAt, s.InkColor, *penTip_)
                         : sheet_.lineTo(tipAt, s.InkColor);
     }
-    s.SpriteLeft = L;
-    s.SpriteTop = T;
     // A picture set since the last step reaches the screen only now.
     holderOnSheet_ = holder_;
-    publishFrame(inked, true);
+    publishFrame(inked, true, L, T);
 }
 
-void Machine::publishFrame(const QRect& paperChanged, bool spritesShown)
+void Machine::publishFrame(QRect paperChanged, bool spritesShown, std::int32_t spriteLeft,
+                           std::int32_t spriteTop)
 {
-    const MachineState& s = state_;
+    MachineState& s = state_;
+    s.SpriteLeft = spriteLeft;
+    s.SpriteTop = spriteTop;
     frame_.step = motionSteps_;
     frame_.spritesShown = spritesShown;
-    frame_.spriteLeft = s.SpriteLeft;
-    frame_.spriteTop = s.SpriteTop;
+    frame_.spriteLeft = spriteLeft;
+    frame_.spriteTop = spriteTop;
     frame_.barRect = s.BarRect;
     frame_.holderRect = s.HolderRect;
     // Shared pictures, set again only when they changed: a frame a step is a frame a
     // million times for a large drawing.
-    if (frame_.bar.cacheKey() != pictures_.bar.cacheKey())
+    if (framePicturesStale_ || frame_.holderPicture != holderOnSheet_) {
         frame_.bar = pictures_.bar;
-    const QImage& holder = pictures_.image(holderOnSheet_);
-    if (frame_.holder.cacheKey() != holder.cacheKey())
-        frame_.holder = holder;
-    frame_.holderPicture = holderOnSheet_;
+        frame_.holder = pictures_.image(holderOnSheet_);
+        frame_.holderPicture = holderOnSheet_;
+        framePicturesStale_ = false;
+    }
     frame_.paperChanged = paperChanged;
     host_.showFrame(frame_, sheet_.image());
 }
@@ -203,7 +204,8 @@ void Machine::inkWherePenTouches()
         return;
     const QPointF tipAt(static_cast<float>(s.PenX + s.OriginX),
                         static_cast<float>(s.OriginY - s.PenY));
-    publishFrame(sheet_.strokeTo(tipAt, s.InkColor, *penTip_), frame_.spritesShown);
+    publishFrame(sheet_.strokeTo(tipAt, s.InkColor, *penTip_), frame_.spritesShown, s.SpriteLeft,
+                 s.SpriteTop);
 }
 
 void Machine::ChangePen(std::int32_t pen)

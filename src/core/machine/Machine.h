@@ -85,7 +85,11 @@ public:
     const MachinePictures& pictures() const { return pictures_; }
     const ProgramFolders& folders() const { return folders_; }
     // New pictures (the pens recoloured); the sprites take them at their next step.
-    void setPictures(MachinePictures pictures) { pictures_ = std::move(pictures); }
+    void setPictures(MachinePictures pictures)
+    {
+        pictures_ = std::move(pictures);
+        framePicturesStale_ = true;
+    }
 
     // The picture the holder sprite shows at its next motion step.
     PictureRef holderPicture() const { return holder_; }
@@ -101,8 +105,11 @@ private:
     // The steps of a move with nobody watching them: ink and counters as motionStep leaves
     // them, the sprites placed and the host shown once, at the end.
     void moveUnwatched(const MovePlan& plan);
-    // Tells the host what changed; a cleared paper hides the sprites until the next step.
-    void publishFrame(const QRect& paperChanged, bool spritesShown);
+    // Tells the host what changed, with the sprites placed at (spriteLeft, spriteTop); a
+    // cleared paper hides them until the next step. (The place comes in registers: read back
+    // from the state just written, it would wait for the stores.)
+    void publishFrame(QRect paperChanged, bool spritesShown, std::int32_t spriteLeft,
+                      std::int32_t spriteTop);
     void setHolder(PictureRef picture);
     void setCarousel(int picture);
     void setPenButton(int picture);
@@ -124,6 +131,7 @@ private:
     PictureRef carousel_{PictureList::ILS, 1};
     PictureRef penButton_{PictureList::ILB, 3};
     PictureRef holderOnSheet_{PictureList::ILB, 1}; // picture of the last drawn step
+    bool framePicturesStale_ = true; // the frame's bar and holder are not yet pictures_'
 
     std::optional<PenTip> penTip_;
     std::atomic<bool> exchanging_{false};

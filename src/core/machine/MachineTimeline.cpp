@@ -4,18 +4,10 @@
 
 namespace ductora {
 
-MachineTimeline::Action::Action(MachineTimeline& timeline) : timeline_(timeline)
+void MachineTimeline::begin()
 {
-    if (timeline_.depth_++ == 0) {
-        timeline_.deadline_ = timeline_.host_.clockMicros();
-        timeline_.finishing_ = false; // a request left from before belongs to no action
-    }
-}
-
-MachineTimeline::Action::~Action()
-{
-    if (--timeline_.depth_ == 0)
-        timeline_.finishing_ = false;
+    deadline_ = host_.clockMicros();
+    finishing_ = false; // a request left from before belongs to no action
 }
 
 std::int64_t MachineTimeline::advance(int ms)

@@ -37,10 +37,19 @@ public:
 
     // One action on the timeline, for as long as the guard lives. An action started inside
     // another (an exchange in a run, a jog in a run's yield) keeps to the outer timeline.
+    // Inline: every move of a drawing opens one inside the run's.
     class Action {
     public:
-        explicit Action(MachineTimeline& timeline);
-        ~Action();
+        explicit Action(MachineTimeline& timeline) : timeline_(timeline)
+        {
+            if (timeline_.depth_++ == 0)
+                timeline_.begin();
+        }
+        ~Action()
+        {
+            if (--timeline_.depth_ == 0)
+                timeline_.finishing_ = false;
+        }
         Action(const Action&) = delete;
         Action& operator=(const Action&) = delete;
 
@@ -66,6 +75,8 @@ public:
     void pause(int ms);
 
 private:
+    // The outermost action starts: a timeline from now.
+    void begin();
     std::int64_t advance(int ms);
 
     MachineHost& host_;

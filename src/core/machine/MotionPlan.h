@@ -39,8 +39,17 @@ std::optional<MovePlan> planMove(const MachineState& s, const Settings& settings
 inline bool advancePen(MachineState& s, const MovePlan& plan, std::int32_t k)
 {
     const float fromX = s.PenX, fromY = s.PenY;
-    s.PenX = static_cast<float>(double(s.PenX) + double(plan.stride) * plan.ux);
-    s.PenY = static_cast<float>(double(s.PenY) + double(plan.stride) * plan.uy);
+    if (plan.stride == 1.0f) {
+        // The same sums in single precision: a sum of two floats worked out in double and
+        // rounded to float equals the float sum (53 >= 2 x 24 + 2 bits, so the second rounding
+        // never changes the first), and the shorter chain matters, every move waiting on the
+        // last one's pen position.
+        s.PenX = s.PenX + plan.ux;
+        s.PenY = s.PenY + plan.uy;
+    } else {
+        s.PenX = static_cast<float>(double(s.PenX) + double(plan.stride) * plan.ux);
+        s.PenY = static_cast<float>(double(s.PenY) + double(plan.stride) * plan.uy);
+    }
     if (s.PenX > s.BoardWidth)
         s.PenX = static_cast<float>(s.BoardWidth);
     if (s.PenY >= s.BoardHeight - 1)

@@ -1,5 +1,7 @@
 #include "machine/PenStroke.h"
 
+#include "machine/PixelLine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -50,29 +52,7 @@ void stamp(const PixelRows& sheet, int x, int y, QRgb colour, const PenTip& tip)
 
 QRect strokePixels(const PixelRows& sheet, QPoint a, QPoint b, QRgb colour, const PenTip& tip)
 {
-    int x0 = a.x();
-    int y0 = a.y();
-    const int x1 = b.x();
-    const int y1 = b.y();
-    const int dx = std::abs(x1 - x0);
-    const int dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1;
-    const int sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        stamp(sheet, x0, y0, colour, tip);
-        if (x0 == x1 && y0 == y1)
-            break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
+    walkLine(a.x(), a.y(), b.x(), b.y(), [&](int x, int y) { stamp(sheet, x, y, colour, tip); });
     // The tip is symmetric but for the extra pixel an even one has right and below.
     const int reach = tip.diameter() / 2;
     return QRect(QPoint(std::min(a.x(), b.x()) + tip.top(), std::min(a.y(), b.y()) + tip.top()),

@@ -16,6 +16,9 @@ Sheet::Sheet(int width, int height)
 void Sheet::resize(int width, int height)
 {
     image_ = QImage(width, height, QImage::Format_RGB32);
+    width_ = image_.width();
+    height_ = image_.height();
+    stride_ = image_.bytesPerLine();
     clear();
 }
 
@@ -27,9 +30,8 @@ void Sheet::clear()
 
 Sheet::Pixels Sheet::pixels()
 {
-    // bits() first: it detaches a shared image, after which the other figures hold.
-    uchar* const bits = image_.bits();
-    return {bits, image_.bytesPerLine(), image_.width(), image_.height()};
+    // bits() detaches an image a host still shares; the layout stays as resize() made it.
+    return {image_.bits(), stride_, width_, height_};
 }
 
 QRect Sheet::strokeTo(QPointF to, Color ink, const PenTip& tip)
@@ -44,7 +46,7 @@ QRect Sheet::strokeTo(QPointF to, Color ink, const PenTip& tip)
     const Pixels p = pixels();
     return strokePixels(PixelRows{p.bits, p.stride, p.width, p.height}, QPoint(e.startX, e.startY),
                         QPoint(e.endX, e.endY), toQRgb(ink), tip) &
-           image_.rect();
+           rect();
 }
 
 QRect Sheet::lineTo(QPointF to, Color ink)
@@ -56,7 +58,7 @@ QRect Sheet::lineTo(QPointF to, Color ink)
         return {};
     const QRect touched(QPoint(std::min(e.startX, e.endX), std::min(e.startY, e.endY)),
                         QPoint(std::max(e.startX, e.endX), std::max(e.startY, e.endY)));
-    return touched & image_.rect();
+    return touched & rect();
 }
 
 } // namespace ductora

@@ -3,6 +3,7 @@
 #include "common/Colors.h"
 #include "common/Rounding.h"
 #include "machine/PenStroke.h"
+#include "machine/PixelLine.h"
 
 #include <QImage>
 #include <QPointF>
@@ -21,10 +22,11 @@ public:
     Sheet(int width, int height);
 
     void resize(int width, int height);
-    int width() const { return image_.width(); }
-    int height() const { return image_.height(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    QRect rect() const { return QRect(0, 0, width_, height_); }
+    // Read only: the sheet keeps its size and layout from resize() to the next.
     const QImage& image() const { return image_; }
-    QImage& image() { return image_; }
 
     Color backgroundColor() const { return background_; }
     void setBackgroundColor(Color c) { background_ = c; }
@@ -72,6 +74,9 @@ public:
 
 private:
     QImage image_;
+    int width_ = 0;
+    int height_ = 0;
+    qsizetype stride_ = 0;
     Color background_ = DefaultPaperColor;
     QPointF current_;
 };
@@ -91,39 +96,13 @@ inline bool Sheet::pixelOf(QPointF p, int& x, int& y)
 
 inline void Sheet::drawPixels(const Pixels& sheet, const LineEnds& ends, QRgb colour)
 {
-    const int x1 = ends.endX;
-    const int y1 = ends.endY;
-    int x0 = ends.startX;
-    int y0 = ends.startY;
-    const int w = sheet.width;
-    const int h = sheet.height;
-    // A row pointer for each row the line enters.
-    QRgb* row =
-        y0 >= 0 && y0 < h ? reinterpret_cast<QRgb*>(sheet.bits + y0 * sheet.stride) : nullptr;
-
-    // Bresenham, both end pixels painted; a pixel off the sheet is skipped.
-    const int dx = std::abs(x1 - x0);
-    const int dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1;
-    const int sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        if (row && x0 >= 0 && x0 < w)
-            row[x0] = colour;
-        if (x0 == x1 && y0 == y1)
-            break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-            row = y0 >= 0 && y0 < h ? reinterpret_cast<QRgb*>(sheet.bits + y0 * sheet.stride)
-                                    : nullptr;
-        }
-    }
+    const unsigned w = unsigned(sheet.width);
+    const unsigned h = unsigned(sheet.height);
+    // A pixel off the sheet is skipped.
+    walkLine(ends.startX, ends.startY, ends.endX, ends.endY, [&](int x, int y) {
+        if (unsigned(x) < w && unsigned(y) < h)
+            reinterpret_cast<QRgb*>(sheet.bits + y * sheet.stride)[x] = colour;
+    });
 }
 
 } // namespace ductora

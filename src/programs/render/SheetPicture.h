@@ -1,16 +1,12 @@
 #pragma once
 
 #include "PictureFormat.h"
+#include "drawing/PictureWriter.h"
 
 #include <QImage>
 #include <QString>
 
 namespace ductora {
-
-// The sheet as the PNG encoder is given it: 8 bits an index with the sheet's own colours as
-// the palette when it holds at most 256 colours (a plotted sheet nearly always does), 32-bit
-// RGB otherwise. Every pixel keeps its exact colour either way.
-QImage pngPictureOf(const QImage& sheet);
 
 // Writes the sheet to `path` in `format`, the whole file or nothing. False with a message
 // naming the file.

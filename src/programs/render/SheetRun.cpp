@@ -21,9 +21,12 @@ extern "C" Q_DECL_EXPORT void ductoraRunOnSheet_3(SheetRunRequest& request, Shee
     // As the window is after start-up: geometry, reset, no pen; then the load.
     RenderHost host(request.paced);
     DrawingDocument drawing;
-    // The window shows every pen in its colour of the moment, the holder included.
+    // The window shows every pen in its colour of the moment, the holder included. The paper
+    // alone shows none of the pictures, and decoding them is a good part of a small run.
     Machine machine(host, request.settings, drawing,
-                    MachinePictures::fromResources().withPenColors(request.settings.PenColors),
+                    request.sprites
+                        ? MachinePictures::fromResources().withPenColors(request.settings.PenColors)
+                        : MachinePictures(),
                     ProgramFolders::forProgram(QCoreApplication::applicationDirPath()));
     machine.setupGeometry(WindowLayout);
     machine.ResetMachine();

@@ -1,7 +1,7 @@
 // Save's dialog as the operator sees it: the formats it offers, in order, and the file each
 // name typed under each filter gives, in the format asked for: the sheet's pixels in a BMP or
-// PNG; in an SVG one path per pen used, in its colour; a PDF that poppler renders as
-// ductora-render --export draws the same file.
+// PNG (a sheet of few colours with a palette); in an SVG one path per pen used, in its colour;
+// a PDF that poppler renders as ductora-render --export draws the same file.
 #include "ConsoleRig.h"
 #include "common/Colors.h"
 
@@ -215,6 +215,15 @@ void SaveDialogTest::namesAndFormats()
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     QCOMPARE(reader.format(), format);
+    if (format == "png") {
+        // The sheet's few colours as a palette of 8-bit indices, as the renderer writes it;
+        // the colour type stands in byte 25 (3 a palette, 2 RGB, 6 RGB with alpha).
+        QFile png(file);
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        const QByteArray head = png.read(26);
+        QCOMPARE(head.size(), 26);
+        QCOMPARE(int(uchar(head[25])), 3);
+    }
     const QImage saved = reader.read();
     QCOMPARE(saved.size(), QSize(792, 559));
     QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
