@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <set>
+#include <thread>
 
 using namespace ductora;
 using namespace ductora::test;
@@ -337,8 +338,19 @@ void ConsoleActionsTest::closingDuringARunEndsIt()
 {
     Console c;
     c.copyTestDrawing();
-    QTimer::singleShot(0, [&] { c.window.close(); });
-    c.click("btnTest");
+    // The machine stands two seconds into the drawing while the close box is pressed, and goes
+    // on only once the window has told it to end: however late the close comes, the run is
+    // still under way.
+    c.clock.holdAt(2'000'000);
+    QTest::mouseClick(c.get("btnTest"), Qt::LeftButton);
+    QVERIFY(c.clock.waitHeld());
+    std::thread letGo([&c] {
+        while (!c.window.runner().ending())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        c.clock.release();
+    });
+    c.window.close();
+    letGo.join();
     QVERIFY(c.window.isShuttingDown());
     QVERIFY(!c.state().Drawing);
     QVERIFY(c.text("lcmd").section(' ', 0, 0).toInt() < c.drawing.commandCount());
