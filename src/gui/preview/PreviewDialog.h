@@ -77,6 +77,7 @@ private:
     void addPlacementRow();
     void setUpPenRows();
     void showScale(float scale);
+    DrawingDocument drawingToRun() const;
     void showPlotTime();
     void showUnrecognised();
 
@@ -85,6 +86,7 @@ private:
     void restoreStandard();
     void tryScale();
     void replay();
+    void holdFinishedPage();
     void endReplay();
     void drawIt();
     void penBoxClicked(int pen, bool ticked);

@@ -1,12 +1,15 @@
 // The preview of an HP-GL drawing: where it is placed (fitted, or as on a plotter's page), the
 // picture drawn with the pens' widths, and the label characters the import drew as boxes.
 #include "common/DrawingDocument.h"
+#include "drawing/DrawingPages.h"
 #include "drawing/Loader.h"
 #include "drawing/PagePlacement.h"
 #include "drawing/PlotReader.h"
 #include "hpgl/HpglImport.h"
 #include "preview/LayoutPicture.h"
 #include "preview/PreviewDialog.h"
+
+#include "MachineRig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace ductora;
 
@@ -93,6 +97,8 @@ private slots:
     void penWidthsInThePicture();
     void missingCharacters_data();
     void missingCharacters();
+    void pagesAsTheRunPlotsThem_data();
+    void pagesAsTheRunPlotsThem();
 };
 
 // The dialect has no plotter units, so no page to place it on: its preview is as it was.
@@ -267,6 +273,129 @@ void TstPreviewHpgl::missingCharacters()
     QCOMPARE(shown->isVisible(), !note.isEmpty());
     if (!note.isEmpty())
         QCOMPARE(shown->text(), note);
+}
+
+namespace {
+
+// Three pages that share a frame running past A4's right limit, so that a page placement cuts
+// every page and moves the later page starts; each has lines of its own. Page 1's pen and width
+// go on into the pages after it.
+const QByteArray PageFrame = "PU0,0;PD11100,0,11100,3000,0,3000,0,0;";
+const QList<QByteArray> PageTexts = {
+    "SP1;PW0.5;" + PageFrame + "PU1000,1000;PD2000,2000;",
+    PageFrame + "PU3000,500;PD5000,2500;",
+    PageFrame + "PU6000,2500;PD9000,500,9000,2500;",
+};
+
+QByteArray threePages()
+{
+    return "IN;" + PageTexts[0] + "PG;" + PageTexts[1] + "PG;" + PageTexts[2];
+}
+
+// Page k as a file of its own, begun with the pen and width that page 1 left in force.
+QByteArray pageAlone(int k)
+{
+    return k == 1 ? "IN;" + PageTexts[0] : "IN;SP1;PW0.5;" + PageTexts[k - 1];
+}
+
+} // namespace
+
+void TstPreviewHpgl::pagesAsTheRunPlotsThem_data()
+{
+    QTest::addColumn<int>("placement"); // index in cbPlacement
+    QTest::addColumn<int>("page");      // 0: all of them
+    QTest::newRow("fitted, all") << 0 << 0;
+    QTest::newRow("fitted, page 2") << 0 << 2;
+    QTest::newRow("A4, all") << 1 << 0;
+    QTest::newRow("A4, page 1") << 1 << 1;
+    QTest::newRow("A4, page 2") << 1 << 2;
+    QTest::newRow("A4, page 3") << 1 << 3;
+    QTest::newRow("letter, page 2") << 3 << 2;
+}
+
+// The page choice and the placement together: the replay shows the pages the run plots, one
+// sheet at a time; the plot time is that of the chosen page as a file of its own, placed the
+// same way; Draw It hands on the placed drawing with its own page starts.
+void TstPreviewHpgl::pagesAsTheRunPlotsThem()
+{
+    QFETCH(int, placement);
+    QFETCH(int, page);
+    ductora::test::MachineRig rig;
+
+    // Each page as a file of its own, placed as chosen: its picture and its plot time.
+    QList<QImage> alone;
+    QList<std::int64_t> aloneMs;
+    for (int k = 1; k <= 3; ++k) {
+        OpenPreview a(hpgl(pageAlone(k)));
+        a.dialog.setMachine(rig.state());
+        a.child<QComboBox>("cbPlacement")->setCurrentIndex(placement);
+        QTest::mouseClick(a.child("btnPreview"), Qt::LeftButton);
+        QVERIFY(!a.dialog.isReplaying());
+        alone << a.picture();
+        aloneMs << a.dialog.plotTimeMs().value_or(-1);
+    }
+    QVERIFY(alone[0] != alone[1] && alone[1] != alone[2]);
+
+    const DrawingDocument loaded = hpgl(threePages());
+    QCOMPARE(pageCount(loaded), 3);
+    OpenPreview p(loaded);
+    p.dialog.setMachine(rig.state());
+    p.child<QComboBox>("cbPlacement")->setCurrentIndex(placement);
+    auto* pages = p.child<QComboBox>("cbPages");
+    pages->setCurrentIndex(pages->findData(page));
+
+    // Every picture the replay shows, caught as it goes.
+    QList<QImage> seen;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &p.dialog, [&] {
+        const QImage now = p.picture();
+        if (seen.isEmpty() || seen.constLast() != now)
+            seen << now;
+    });
+    watch.start(5);
+    QTest::mouseClick(p.child("btnPreview"), Qt::LeftButton);
+    watch.stop();
+    QVERIFY(!p.dialog.isReplaying());
+    seen << p.picture();
+
+    const int last = page == 0 ? 3 : page;
+    QCOMPARE(p.picture(), alone[last - 1]);
+    // All of them: each page was shown whole, on a picture of its own, in the order fed.
+    qsizetype at = -1;
+    for (int k = 1; k <= 3; ++k) {
+        const qsizetype shown = seen.indexOf(alone[k - 1]);
+        if (page == 0) {
+            QVERIFY2(shown > at, qPrintable(QStringLiteral("page %1 not seen in turn").arg(k)));
+            at = shown;
+        } else if (k != page) {
+            QVERIFY2(shown < 0, qPrintable(QStringLiteral("page %1 seen").arg(k)));
+        }
+    }
+
+    // The plot time: the page alone, or every page with the feeds between them.
+    const PlotReport& report = *p.dialog.plotReport();
+    if (page > 0) {
+        QCOMPARE(p.dialog.plotTimeMs().value_or(-1), aloneMs[page - 1]);
+        QCOMPARE(report.pageFeeds, qint64(0));
+    } else {
+        QCOMPARE(report.pageFeeds, qint64(2));
+        QVERIFY(*p.dialog.plotTimeMs() > aloneMs[0] + aloneMs[1] + aloneMs[2]);
+    }
+
+    // Draw It: the placed list with its own page starts, and the page chosen.
+    const std::vector<PlotCommand> placed = p.dialog.previewCommands();
+    QTest::mouseClick(p.child("btnDraw"), Qt::LeftButton);
+    QCOMPARE(p.drawing.Commands, placed);
+    QCOMPARE(p.drawing.PlotPage, page);
+    QCOMPARE(pageCount(p.drawing), 3);
+    if (placement > 0) // the cut at the right limit lifts the pen: later pages start later
+        QVERIFY(p.drawing.PageStarts != loaded.PageStarts);
+    for (int k = 1; k <= 3; ++k) {
+        const PageRange r = pageRange(p.drawing, k);
+        QVERIFY(r.End > r.First);
+        if (k > 1) // each page begins at a frame's first move, as the file's pages do
+            QCOMPARE(p.drawing.Commands[std::size_t(r.First)].Mnemonic, MnemonicText("PU"));
+    }
 }
 
 QTEST_MAIN(TstPreviewHpgl)
