@@ -287,9 +287,10 @@ void PreviewDialog::addPlacementRow()
 {
     const int top = height(); // below whatever stands there already
     setFixedSize(width(), top + 26);
-    addLabel(this, QStringLiteral("Placement:"), 10, top + 2, 56, 19);
+    // Label and box in line with the page row's, the box ending with the frame above it.
+    addLabel(this, QStringLiteral("Placement:"), 10, top + 2, 62, 19);
     placement_ = new PlacementChoice(this);
-    placement_->setGeometry(66, top + 1, 168, 21);
+    placement_->setGeometry(76, top + 1, 161, 21);
     connect(placement_, &PlacementChoice::placementChosen, this, &PreviewDialog::place);
     addMissingCharactersNote(this, drawing_.Report, QRect(244, top - 2, 93, 27));
 }

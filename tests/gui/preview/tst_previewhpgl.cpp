@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +100,7 @@ private slots:
     void missingCharacters();
     void pagesAsTheRunPlotsThem_data();
     void pagesAsTheRunPlotsThem();
+    void rowsBelowTheDialog();
 };
 
 // The dialect has no plotter units, so no page to place it on: its preview is as it was.
@@ -396,6 +398,43 @@ void TstPreviewHpgl::pagesAsTheRunPlotsThem()
         if (k > 1) // each page begins at a frame's first move, as the file's pages do
             QCOMPARE(p.drawing.Commands[std::size_t(r.First)].Mnemonic, MnemonicText("PU"));
     }
+}
+
+// The page row and the placement row of a three-page drawing: one above the other inside the
+// dialog, labels and boxes in line, the boxes ending with the page-layout frame above them, and
+// every text whole in its widget.
+void TstPreviewHpgl::rowsBelowTheDialog()
+{
+    OpenPreview p(hpgl(threePages()));
+    QCOMPARE(p.dialog.size(), QSize(340, 365 + 25 + 26));
+    QWidget* pageRow = p.child("pageChoice");
+    const auto onDialog = [&](QWidget* w) {
+        return QRect(w->mapTo(&p.dialog, QPoint(0, 0)), w->size());
+    };
+    auto* pagesLabel = p.child<QLabel>("lpages");
+    auto* pages = p.child<QComboBox>("cbPages");
+    auto* placement = p.child<QComboBox>("cbPlacement");
+    QLabel* placementLabel = nullptr;
+    for (QLabel* l : p.dialog.findChildren<QLabel*>())
+        if (l->text() == QLatin1String("Placement:"))
+            placementLabel = l;
+    QVERIFY(placementLabel);
+    QGroupBox* frame = nullptr;
+    for (QGroupBox* g : p.dialog.findChildren<QGroupBox*>())
+        if (g->title() == QLatin1String("Page layout"))
+            frame = g;
+    QVERIFY(frame);
+
+    QVERIFY(p.dialog.rect().contains(onDialog(pageRow)));
+    QVERIFY(p.dialog.rect().contains(onDialog(placement)));
+    QVERIFY(onDialog(pageRow).top() > frame->geometry().bottom());
+    QVERIFY(onDialog(pages).bottom() < onDialog(placement).top());
+    QCOMPARE(onDialog(pagesLabel).left(), onDialog(placementLabel).left());
+    QCOMPARE(onDialog(pages).left(), onDialog(placement).left());
+    QCOMPARE(onDialog(pages).right(), frame->geometry().right());
+    QCOMPARE(onDialog(placement).right(), frame->geometry().right());
+    for (QWidget* w : std::initializer_list<QWidget*>{pagesLabel, placementLabel, pages, placement})
+        QVERIFY2(w->sizeHint().width() <= w->width(), qPrintable(w->objectName()));
 }
 
 QTEST_MAIN(TstPreviewHpgl)
