@@ -129,7 +129,7 @@ private:
     QLabel* lplottime_ = nullptr;
     QLabel* lunread_ = nullptr;
     LayoutPicture* lay_ = nullptr;
-    PageChoice* pages_ = nullptr; // only for a drawing of several pages
+    PageChoice* pages_ = nullptr;          // only for a drawing of several pages
     PlacementChoice* placement_ = nullptr; // HP-GL drawings only
     QPushButton* btnCancel_ = nullptr;
     QPushButton* btnDraw_ = nullptr;

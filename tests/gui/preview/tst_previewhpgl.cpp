@@ -343,8 +343,14 @@ void TstPreviewHpgl::pagesAsTheRunPlotsThem()
     OpenPreview p(loaded);
     p.dialog.setMachine(rig.state());
     p.child<QComboBox>("cbPlacement")->setCurrentIndex(placement);
+    const QImage limits = p.picture();
     auto* pages = p.child<QComboBox>("cbPages");
+    // A replay of another choice, then this choice: the picture is the limits again.
+    pages->setCurrentIndex(pages->findData(page == 1 ? 2 : 1));
+    QTest::mouseClick(p.child("btnPreview"), Qt::LeftButton);
+    QVERIFY(p.picture() != limits);
     pages->setCurrentIndex(pages->findData(page));
+    QCOMPARE(p.picture(), limits);
 
     // Every picture the replay shows, caught as it goes.
     QList<QImage> seen;
