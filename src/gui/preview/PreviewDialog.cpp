@@ -522,9 +522,8 @@ void PreviewDialog::replay()
     for (std::size_t i = 0; i < run.Commands.size(); ++i) {
         const PlotCommand c = run.Commands[i];
         if (nextPage < run.PageStarts.size() && run.PageStarts[nextPage] <= std::int64_t(i)) {
-            for (; nextPage < run.PageStarts.size() && run.PageStarts[nextPage] <= std::int64_t(i);
-                 ++nextPage) {
-            }
+            while (nextPage < run.PageStarts.size() && run.PageStarts[nextPage] <= std::int64_t(i))
+                ++nextPage;
             // The finished page stays a moment, as the sheet does on its way out; the next one
             // begins on a fresh sheet with the pen lifted and taken home.
             lay_->update();
