@@ -114,7 +114,8 @@ const std::vector<HelpSection>& windowSections()
                                   "*.hp, *.plt, *.pcl, *.prn); lines as wide as the pen. A "
                                   "file of several pages (PG) plots each on a sheet of its own, "
                                   "the one before fed out as the next begins, or the one page "
-                                  "chosen in the preview.")},
+                                  "chosen in the preview; its Preview button shows the pages so, "
+                                  "one after the other.")},
              {s("All files (*)"), s("The extension decides: .hpgl, .hpg, .hp, .pcl and .prn read "
                                     "as HP-GL, any other file in the dialect. So does a file named "
                                     "on the command line or dropped on the window.")},

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -42,6 +44,8 @@ namespace ductora {
 namespace {
 
 constexpr int RepaintIntervalMs = 15;
+// How long a finished page stays in the replay before the next one begins.
+constexpr int ReplayPageHoldMs = 400;
 
 // A typed scale beyond the single-precision range becomes an infinity rather than an
 // undefined conversion.
@@ -121,7 +125,11 @@ PreviewDialog::PreviewDialog(DrawingDocument& drawing, const Settings& settings,
         pages_ = new PageChoice(pages, this);
         pages_->setGeometry(6, 362, 331, 25);
         setFixedSize(340, 390);
-        connect(pages_, &PageChoice::changed, this, &PreviewDialog::showPlotTime);
+        // Another choice is another run: the picture goes back to the limits, the time follows.
+        connect(pages_, &PageChoice::changed, this, [this] {
+            ShowLimits();
+            showPlotTime();
+        });
     }
     if (drawing_.Reading == DrawingReading::Hpgl)
         addPlacementRow();
@@ -279,9 +287,10 @@ void PreviewDialog::addPlacementRow()
 {
     const int top = height(); // below whatever stands there already
     setFixedSize(width(), top + 26);
-    addLabel(this, QStringLiteral("Placement:"), 10, top + 2, 56, 19);
+    // Label and box in line with the page row's, the box ending with the frame above it.
+    addLabel(this, QStringLiteral("Placement:"), 10, top + 2, 62, 19);
     placement_ = new PlacementChoice(this);
-    placement_->setGeometry(66, top + 1, 168, 21);
+    placement_->setGeometry(76, top + 1, 161, 21);
     connect(placement_, &PlacementChoice::placementChosen, this, &PreviewDialog::place);
     addMissingCharactersNote(this, drawing_.Report, QRect(244, top - 2, 93, 27));
 }
@@ -344,7 +353,20 @@ void PreviewDialog::setSpeed(int speed)
     showPlotTime();
 }
 
-// The working copy as "Draw It !" would hand it to the run, timed by the machine's model.
+// The working copy as "Draw It !" would hand it to the run: the substitutes in, placed as
+// chosen, and only the chosen page when one is.
+DrawingDocument PreviewDialog::drawingToRun() const
+{
+    DrawingDocument run;
+    run.Commands = PreviewCommands;
+    applyPenSubstitution(run.Commands, drawing_.PensUsed, PenMap);
+    run.PenWidths = PreviewWidths;
+    run.PageStarts = PreviewPageStarts;
+    run.PlotPage = pages_ ? pages_->chosenPage() : 0;
+    return pagesToPlot(std::move(run));
+}
+
+// What the run will do, timed by the machine's model.
 void PreviewDialog::showPlotTime()
 {
     if (!machine_) {
@@ -353,12 +375,7 @@ void PreviewDialog::showPlotTime()
         lplottime_->clear();
         return;
     }
-    DrawingDocument run;
-    run.Commands = PreviewCommands;
-    applyPenSubstitution(run.Commands, drawing_.PensUsed, PenMap);
-    run.PageStarts = PreviewPageStarts;
-    run.PlotPage = pages_ ? pages_->chosenPage() : 0;
-    run = pagesToPlot(std::move(run));
+    const DrawingDocument run = drawingToRun();
     plotReport_ = ductora::plotReport(run.Commands, PreviewScale, drawing_.Reading, *machine_,
                                       settings_, speed_, run.PageStarts);
     plotTimeMs_ = plotReport_->plotMs;
@@ -481,11 +498,14 @@ void PreviewDialog::restoreStandard()
     tryDrawing(drawing_);
 }
 
+// The run as the plotter will make it: one page chosen, that page alone; all of them, each on
+// a fresh picture in turn, as the sheet is fed out between them, ending on the last.
 void PreviewDialog::replay()
 {
     // A fresh replay, or anything that redraws the picture, ends the one running.
     const std::uint64_t generation = ++replayGeneration_;
     replaying_ = true;
+    const DrawingDocument run = drawingToRun();
     const int H = lay_->innerHeight();
     lay_->clear();
     lay_->moveTo(QPoint(0, H));
@@ -494,16 +514,30 @@ void PreviewDialog::replay()
     const bool wide = drawing_.Reading == DrawingReading::Hpgl;
     PenTip tip = layoutPenTip(PreviewScale, DefaultHpglPenWidth);
     std::size_t nextWidth = 0;
+    std::size_t nextPage = 0;
 
     QPointer<PreviewDialog> self(this);
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    for (std::size_t i = 0; i < PreviewCommands.size(); ++i) {
-        const PlotCommand c = PreviewCommands[i];
-        for (; wide && nextWidth < PreviewWidths.size() &&
-               PreviewWidths[nextWidth].Index <= std::int64_t(i);
+    for (std::size_t i = 0; i < run.Commands.size(); ++i) {
+        const PlotCommand c = run.Commands[i];
+        if (nextPage < run.PageStarts.size() && run.PageStarts[nextPage] <= std::int64_t(i)) {
+            while (nextPage < run.PageStarts.size() && run.PageStarts[nextPage] <= std::int64_t(i))
+                ++nextPage;
+            // The finished page stays a moment, as the sheet does on its way out; the next one
+            // begins on a fresh sheet with the pen lifted and taken home.
+            lay_->update();
+            holdFinishedPage();
+            if (!self || generation != replayGeneration_)
+                return;
+            lay_->clear();
+            lay_->moveTo(QPoint(0, H));
+            PreviewPenDown = false;
+        }
+        for (; wide && nextWidth < run.PenWidths.size() &&
+               run.PenWidths[nextWidth].Index <= std::int64_t(i);
              ++nextWidth)
-            tip = layoutPenTip(PreviewScale, PreviewWidths[nextWidth].Width);
+            tip = layoutPenTip(PreviewScale, run.PenWidths[nextWidth].Width);
         if (c.Mnemonic == MnemonicText("PU"))
             PreviewPenDown = false;
         else if (c.Mnemonic == MnemonicText("PD"))
@@ -529,6 +563,22 @@ void PreviewDialog::replay()
     }
     lay_->update();
     replaying_ = false;
+}
+
+// Events go on being handled meanwhile, so that Cancel or a new replay ends the wait.
+void PreviewDialog::holdFinishedPage()
+{
+    QEventLoop wait;
+    QTimer::singleShot(ReplayPageHoldMs, &wait, &QEventLoop::quit);
+    const std::uint64_t generation = replayGeneration_;
+    const QPointer<PreviewDialog> self(this);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (!self || generation != self->replayGeneration_)
+            wait.quit();
+    });
+    poll.start(RepaintIntervalMs);
+    wait.exec();
 }
 
 void PreviewDialog::endReplay()

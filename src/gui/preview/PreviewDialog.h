@@ -77,6 +77,7 @@ private:
     void addPlacementRow();
     void setUpPenRows();
     void showScale(float scale);
+    DrawingDocument drawingToRun() const;
     void showPlotTime();
     void showUnrecognised();
 
@@ -85,6 +86,7 @@ private:
     void restoreStandard();
     void tryScale();
     void replay();
+    void holdFinishedPage();
     void endReplay();
     void drawIt();
     void penBoxClicked(int pen, bool ticked);
@@ -127,7 +129,7 @@ private:
     QLabel* lplottime_ = nullptr;
     QLabel* lunread_ = nullptr;
     LayoutPicture* lay_ = nullptr;
-    PageChoice* pages_ = nullptr; // only for a drawing of several pages
+    PageChoice* pages_ = nullptr;          // only for a drawing of several pages
     PlacementChoice* placement_ = nullptr; // HP-GL drawings only
     QPushButton* btnCancel_ = nullptr;
     QPushButton* btnDraw_ = nullptr;

@@ -1,6 +1,7 @@
 // The preview of an HP-GL drawing: where it is placed (fitted, or as on a plotter's page), the
 // picture drawn with the pens' widths, and the label characters the import drew as boxes.
 #include "common/DrawingDocument.h"
+#include "drawing/DrawingPages.h"
 #include "drawing/Loader.h"
 #include "drawing/PagePlacement.h"
 #include "drawing/PlotReader.h"
@@ -8,13 +9,17 @@
 #include "preview/LayoutPicture.h"
 #include "preview/PreviewDialog.h"
 
+#include "MachineRig.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace ductora;
 
@@ -93,6 +98,9 @@ private slots:
     void penWidthsInThePicture();
     void missingCharacters_data();
     void missingCharacters();
+    void pagesAsTheRunPlotsThem_data();
+    void pagesAsTheRunPlotsThem();
+    void rowsBelowTheDialog();
 };
 
 // The dialect has no plotter units, so no page to place it on: its preview is as it was.
@@ -267,6 +275,172 @@ void TstPreviewHpgl::missingCharacters()
     QCOMPARE(shown->isVisible(), !note.isEmpty());
     if (!note.isEmpty())
         QCOMPARE(shown->text(), note);
+}
+
+namespace {
+
+// Three pages that share a frame running past A4's right limit, so that a page placement cuts
+// every page and moves the later page starts; each has lines of its own. Page 1's pen and width
+// go on into the pages after it.
+const QByteArray PageFrame = "PU0,0;PD11100,0,11100,3000,0,3000,0,0;";
+const QList<QByteArray> PageTexts = {
+    "SP1;PW0.5;" + PageFrame + "PU1000,1000;PD2000,2000;",
+    PageFrame + "PU3000,500;PD5000,2500;",
+    PageFrame + "PU6000,2500;PD9000,500,9000,2500;",
+};
+
+QByteArray threePages()
+{
+    return "IN;" + PageTexts[0] + "PG;" + PageTexts[1] + "PG;" + PageTexts[2];
+}
+
+// Page k as a file of its own, begun with the pen and width that page 1 left in force.
+QByteArray pageAlone(int k)
+{
+    return k == 1 ? "IN;" + PageTexts[0] : "IN;SP1;PW0.5;" + PageTexts[k - 1];
+}
+
+} // namespace
+
+void TstPreviewHpgl::pagesAsTheRunPlotsThem_data()
+{
+    QTest::addColumn<int>("placement"); // index in cbPlacement
+    QTest::addColumn<int>("page");      // 0: all of them
+    QTest::newRow("fitted, all") << 0 << 0;
+    QTest::newRow("fitted, page 2") << 0 << 2;
+    QTest::newRow("A4, all") << 1 << 0;
+    QTest::newRow("A4, page 1") << 1 << 1;
+    QTest::newRow("A4, page 2") << 1 << 2;
+    QTest::newRow("A4, page 3") << 1 << 3;
+    QTest::newRow("letter, page 2") << 3 << 2;
+}
+
+// The page choice and the placement together: the replay shows the pages the run plots, one
+// sheet at a time; the plot time is that of the chosen page as a file of its own, placed the
+// same way; Draw It hands on the placed drawing with its own page starts.
+void TstPreviewHpgl::pagesAsTheRunPlotsThem()
+{
+    QFETCH(int, placement);
+    QFETCH(int, page);
+    ductora::test::MachineRig rig;
+
+    // Each page as a file of its own, placed as chosen: its picture and its plot time.
+    QList<QImage> alone;
+    QList<std::int64_t> aloneMs;
+    for (int k = 1; k <= 3; ++k) {
+        OpenPreview a(hpgl(pageAlone(k)));
+        a.dialog.setMachine(rig.state());
+        a.child<QComboBox>("cbPlacement")->setCurrentIndex(placement);
+        QTest::mouseClick(a.child("btnPreview"), Qt::LeftButton);
+        QVERIFY(!a.dialog.isReplaying());
+        alone << a.picture();
+        aloneMs << a.dialog.plotTimeMs().value_or(-1);
+    }
+    QVERIFY(alone[0] != alone[1] && alone[1] != alone[2]);
+
+    const DrawingDocument loaded = hpgl(threePages());
+    QCOMPARE(pageCount(loaded), 3);
+    OpenPreview p(loaded);
+    p.dialog.setMachine(rig.state());
+    p.child<QComboBox>("cbPlacement")->setCurrentIndex(placement);
+    const QImage limits = p.picture();
+    auto* pages = p.child<QComboBox>("cbPages");
+    // A replay of another choice, then this choice: the picture is the limits again.
+    pages->setCurrentIndex(pages->findData(page == 1 ? 2 : 1));
+    QTest::mouseClick(p.child("btnPreview"), Qt::LeftButton);
+    QVERIFY(p.picture() != limits);
+    pages->setCurrentIndex(pages->findData(page));
+    QCOMPARE(p.picture(), limits);
+
+    // Every picture the replay shows, caught as it goes.
+    QList<QImage> seen;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &p.dialog, [&] {
+        const QImage now = p.picture();
+        if (seen.isEmpty() || seen.constLast() != now)
+            seen << now;
+    });
+    watch.start(5);
+    QTest::mouseClick(p.child("btnPreview"), Qt::LeftButton);
+    watch.stop();
+    QVERIFY(!p.dialog.isReplaying());
+    seen << p.picture();
+
+    const int last = page == 0 ? 3 : page;
+    QCOMPARE(p.picture(), alone[last - 1]);
+    // All of them: each page was shown whole, on a picture of its own, in the order fed.
+    qsizetype at = -1;
+    for (int k = 1; k <= 3; ++k) {
+        const qsizetype shown = seen.indexOf(alone[k - 1]);
+        if (page == 0) {
+            QVERIFY2(shown > at, qPrintable(QStringLiteral("page %1 not seen in turn").arg(k)));
+            at = shown;
+        } else if (k != page) {
+            QVERIFY2(shown < 0, qPrintable(QStringLiteral("page %1 seen").arg(k)));
+        }
+    }
+
+    // The plot time: the page alone, or every page with the feeds between them.
+    const PlotReport& report = *p.dialog.plotReport();
+    if (page > 0) {
+        QCOMPARE(p.dialog.plotTimeMs().value_or(-1), aloneMs[page - 1]);
+        QCOMPARE(report.pageFeeds, qint64(0));
+    } else {
+        QCOMPARE(report.pageFeeds, qint64(2));
+        QVERIFY(*p.dialog.plotTimeMs() > aloneMs[0] + aloneMs[1] + aloneMs[2]);
+    }
+
+    // Draw It: the placed list with its own page starts, and the page chosen.
+    const std::vector<PlotCommand> placed = p.dialog.previewCommands();
+    QTest::mouseClick(p.child("btnDraw"), Qt::LeftButton);
+    QCOMPARE(p.drawing.Commands, placed);
+    QCOMPARE(p.drawing.PlotPage, page);
+    QCOMPARE(pageCount(p.drawing), 3);
+    if (placement > 0) // the cut at the right limit lifts the pen: later pages start later
+        QVERIFY(p.drawing.PageStarts != loaded.PageStarts);
+    for (int k = 1; k <= 3; ++k) {
+        const PageRange r = pageRange(p.drawing, k);
+        QVERIFY(r.End > r.First);
+        if (k > 1) // each page begins at a frame's first move, as the file's pages do
+            QCOMPARE(p.drawing.Commands[std::size_t(r.First)].Mnemonic, MnemonicText("PU"));
+    }
+}
+
+// The page row and the placement row of a three-page drawing: one above the other inside the
+// dialog, labels and boxes in line, the boxes ending with the page-layout frame above them, and
+// every text whole in its widget.
+void TstPreviewHpgl::rowsBelowTheDialog()
+{
+    OpenPreview p(hpgl(threePages()));
+    QCOMPARE(p.dialog.size(), QSize(340, 365 + 25 + 26));
+    QWidget* pageRow = p.child("pageChoice");
+    const auto onDialog = [&](QWidget* w) {
+        return QRect(w->mapTo(&p.dialog, QPoint(0, 0)), w->size());
+    };
+    auto* pagesLabel = p.child<QLabel>("lpages");
+    auto* pages = p.child<QComboBox>("cbPages");
+    auto* placement = p.child<QComboBox>("cbPlacement");
+    QLabel* placementLabel = nullptr;
+    for (QLabel* l : p.dialog.findChildren<QLabel*>())
+        if (l->text() == QLatin1String("Placement:"))
+            placementLabel = l;
+    QVERIFY(placementLabel);
+    QGroupBox* frame = nullptr;
+    for (QGroupBox* g : p.dialog.findChildren<QGroupBox*>())
+        if (g->title() == QLatin1String("Page layout"))
+            frame = g;
+    QVERIFY(frame);
+
+    QVERIFY(p.dialog.rect().contains(onDialog(pageRow)));
+    QVERIFY(p.dialog.rect().contains(onDialog(placement)));
+    QVERIFY(onDialog(pageRow).top() > frame->geometry().bottom());
+    QVERIFY(onDialog(pages).bottom() < onDialog(placement).top());
+    QCOMPARE(onDialog(pagesLabel).left(), onDialog(placementLabel).left());
+    QCOMPARE(onDialog(pages).left(), onDialog(placement).left());
+    QCOMPARE(onDialog(pages).right(), frame->geometry().right());
+    QCOMPARE(onDialog(placement).right(), frame->geometry().right());
+    for (QWidget* w : std::initializer_list<QWidget*>{pagesLabel, placementLabel, pages, placement})
+        QVERIFY2(w->sizeHint().width() <= w->width(), qPrintable(w->objectName()));
 }
 
 QTEST_MAIN(TstPreviewHpgl)
