@@ -80,8 +80,7 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     questions_ = windowQuestions_.get();
     sheet_ = std::make_unique<SheetHandler>(*machine_, *questions_);
     jog_ = std::make_unique<JogPad>(*machine_);
-    listen_ = std::make_unique<ListenController>(*runner_, *machine_,
-                                                 [this] { sheet_->slideOutAndBack(); });
+    listen_ = std::make_unique<ListenController>(*runner_, *machine_);
 
     buildSheetAndFrame();
     buildPowerOff();

@@ -38,13 +38,12 @@ struct LineRequest {
 // machine plots. The bytes that arrive while the machine is free start a job on the machine
 // thread; a job ends when its sender has gone and the buffer is plotted, or at Stop (as ESC.K,
 // and what the sender still sends of that job is dropped). The sheet stays in the machine
-// between jobs; PG ejects it.
+// between jobs; PG feeds the page as the plotter does: the sheet out and a fresh one in, the
+// pen kept and taken home.
 class ListenController : public QObject {
     Q_OBJECT
 public:
-    // ejectSheet runs on the machine thread: the sheet out and a fresh one in.
-    ListenController(MachineRunner& runner, Machine& machine, std::function<void()> ejectSheet,
-                     QObject* parent = nullptr);
+    ListenController(MachineRunner& runner, Machine& machine, QObject* parent = nullptr);
     ~ListenController() override;
 
     // Opens the line and listens; false with a plain message.
@@ -89,7 +88,6 @@ private:
 
     MachineRunner& runner_;
     Machine& machine_;
-    std::function<void()> ejectSheet_;
     PlotterPage page_ = PlotterPage::a4();
     QString where_;
     LineRequest request_;
