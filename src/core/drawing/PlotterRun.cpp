@@ -65,6 +65,12 @@ void PlotterRun::run()
     // Lines as wide as their pen at the page's scale, as a drawing read from a file has them.
     setPenWidth(DefaultHpglPenWidth);
     stream_.run();
+    // A job that ends with its pen down leaves it lifted, as a drawing's run does where the
+    // drawing ends (the next job starts with the pen up). A stopped job stays as it stopped.
+    if (!aborted_ && inkDown_) {
+        machine_.RaisePen();
+        inkDown_ = false;
+    }
     machine_.setPenTip(std::nullopt);
     if (!hosting_.ejectSheet && (inked_ || sheets_ == 0))
         endSheet();

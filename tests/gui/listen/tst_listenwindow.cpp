@@ -96,6 +96,8 @@ private slots:
     void deviceControlAnsweredDuringAMove();
     void stopEndsTheJobAsAbortGraphics();
     void saveAndEjectBetweenJobs();
+    void pageFeedKeepsThePen_data();
+    void pageFeedKeepsThePen();
     void leavingWithASenderConnected();
     void listeningFromPrefsAndKey();
     void theLineIsKeptForTheNextStart();
@@ -295,6 +297,54 @@ void ListenWindowTest::saveAndEjectBetweenJobs()
     job(second, 2);
     QCOMPARE(rig.window.machine().sheet().image().convertToFormat(QImage::Format_RGB32),
              rendered(rig.folder.write("second.plt", second), rig.folder.file("second.png")));
+}
+
+void ListenWindowTest::pageFeedKeepsThePen_data()
+{
+    QTest::addColumn<QByteArray>("after"); // what the job sends after its PG
+    QTest::newRow("PG ends the job") << QByteArray();
+    QTest::newRow("a page after PG") << QByteArray("PU500,6000;PD9000,6000;PU;");
+}
+
+// A sender's PG is the plotter's page feed: the sheet goes out and a fresh one comes in, the
+// pen stays in the holder and waits at home; the machine is not reset, so no pen is fetched
+// again for the next page.
+void ListenWindowTest::pageFeedKeepsThePen()
+{
+    QFETCH(QByteArray, after);
+    ConsoleRig rig(ConsoleRig::quietSettings());
+    rig.settle();
+    const QString link = rig.folder.file("plotter");
+    QVERIFY(rig.window.listen({link, {}, {}}));
+    ListenController& listener = rig.window.listener();
+    const std::uint64_t exchanges = rig.window.machine().exchanges();
+    const QByteArray page = "IN;SP1;PA500,500;PD;PA9000,500,9000,6000;PU;";
+    {
+        const RawSender sender(link);
+        QVERIFY(sender.send(page + "PG;" + after));
+    }
+    QVERIFY(waitFor([&] { return listener.jobsDone() == 1 && !listener.jobActive(); }));
+    const MachineState& s = rig.state();
+    QCOMPARE(s.CurrentPen, 1);
+    QVERIFY(!s.PenIsDown);
+    QCOMPARE(rig.window.machine().exchanges() - exchanges, std::uint64_t(1)); // SP1 alone
+    QCOMPARE(listener.lastEjectedSheet().convertToFormat(QImage::Format_RGB32),
+             rendered(rig.folder.write("page.plt", page), rig.folder.file("page.png")));
+    const QImage sheet = rig.window.machine().sheet().image().convertToFormat(QImage::Format_RGB32);
+    if (after.isEmpty()) {
+        // The feed ended with the pen at home, over a fresh sheet with nothing to lose.
+        QCOMPARE(s.PenX, 0.0f);
+        QCOMPARE(s.PenY, 0.0f);
+        QImage blank = sheet;
+        blank.fill(sheet.pixel(0, 0));
+        QCOMPARE(sheet, blank);
+        QVERIFY(!s.SheetChanged);
+    } else {
+        // The next page is drawn with the pen kept, on the fresh sheet, from home.
+        QCOMPARE(sheet, rendered(rig.folder.write("next.plt", "IN;SP1;" + after),
+                                 rig.folder.file("next.png")));
+        QVERIFY(s.SheetChanged);
+    }
 }
 
 void ListenWindowTest::leavingWithASenderConnected()
