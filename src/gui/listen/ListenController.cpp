@@ -48,7 +48,8 @@ bool ListenController::start(const LineRequest& request, QString* error)
                                 "it has finished.");
         return false;
     }
-    const std::optional<LineName> name = LineName::parse(request.line, error);
+    const std::optional<LineName> name =
+        LineName::parse(request.line, error, request.serialDevice);
     if (!name)
         return false;
     LineSettings settings;
@@ -82,6 +83,7 @@ bool ListenController::start(const LineRequest& request, QString* error)
         return false;
     }
     request_ = request;
+    request_.serialDevice = name->kind == LineName::Kind::Serial;
     showStatus();
     return true;
 }

@@ -31,6 +31,7 @@ struct LineRequest {
     QString line;         // empty: the default link
     QString recordPath;   // every byte received is kept here when given
     QString lineSettings; // a serial device's "9600,8,N,1,xonxoff"; empty: 9600,8,N,1, none
+    bool serialDevice = false; // line is a serial device: once missing, it is told so
 };
 
 // The window as the plotter on a line. A thread of its own owns the line: it reads it, feeds
@@ -53,7 +54,7 @@ public:
     bool listening() const { return io_.joinable(); }
     // Where a sender plots to, as the user is told.
     QString where() const { return where_; }
-    // The line as it was asked for, while listening.
+    // The line as it was asked for, while listening, with serialDevice telling what it is.
     const LineRequest& request() const { return request_; }
     // In words for the user: the line listened on now, or else the one `next` would open.
     static QString describe(const QString& listeningOn, const LineRequest& next);

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -86,6 +88,27 @@ struct RawSender {
     int fd = -1;
 };
 
+// One start of the program on a program folder, as the folder makes it (state.ini included).
+struct Start {
+    explicit Start(const QString& folder) : window(settings, drawing, folder)
+    {
+        window.setQuestions(&questions);
+    }
+    ~Start() { window.setQuestions(nullptr); }
+    // Ctrl+L, as the operator presses it.
+    void toggleListening()
+    {
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+    }
+    Settings settings = ConsoleRig::quietSettings();
+    DrawingDocument drawing;
+    ScriptedQuestions questions;
+    MainWindow window;
+};
+
 } // namespace
 
 class ListenWindowTest : public QObject {
@@ -101,6 +124,7 @@ private slots:
     void leavingWithASenderConnected();
     void listeningFromPrefsAndKey();
     void theLineIsKeptForTheNextStart();
+    void aKeptSerialDeviceIsNeverALink();
     void badLinesAreTold_data();
     void badLinesAreTold();
 };
@@ -434,18 +458,6 @@ void ListenWindowTest::theLineIsKeptForTheNextStart()
     earlier.OpenFolder = QStringLiteral("/home/anna/plots");
     QVERIFY(SaveState(earlier, stateFile));
 
-    // One start of the program on `program`, as its folder makes it.
-    struct Start {
-        explicit Start(const QString& folder) : window(settings, drawing, folder)
-        {
-            window.setQuestions(&questions);
-        }
-        ~Start() { window.setQuestions(nullptr); }
-        Settings settings = ConsoleRig::quietSettings();
-        DrawingDocument drawing;
-        ScriptedQuestions questions;
-        MainWindow window;
-    };
     {
         Start first(program.path());
         // What `ductora --listen LINE --line-settings S` does once the window shows.
@@ -494,6 +506,47 @@ void ListenWindowTest::theLineIsKeptForTheNextStart()
     qputenv("XDG_RUNTIME_DIR", before);
 }
 
+// A serial device listened on is kept as a serial device. Unplugged by the next start, it is
+// told as missing when Ctrl+L listens on it, and nothing is made at its path.
+void ListenWindowTest::aKeptSerialDeviceIsNeverALink()
+{
+    const TempFolder program;
+    QDir().mkpath(program.file("Drawings"));
+    const QString stateFile = program.file("state.ini");
+    {
+        // A pseudo-terminal's own end is a character device, as a USB adapter's is.
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QString device = QString::fromLocal8Bit(::ptsname(master));
+        {
+            Start first(program.path());
+            QVERIFY2(first.window.listen({device, {}, QStringLiteral("9600")}),
+                     qPrintable(first.questions.errors.join(';')));
+            first.window.close();
+        }
+        ::close(master);
+        ProgramState kept;
+        LoadState(kept, stateFile);
+        QCOMPARE(kept.ListeningLine, device);
+        QVERIFY(kept.SerialDevice);
+    }
+    const QString gone = QStringLiteral("/dev/ttyUSB-ductora-gone");
+    QVERIFY(!QFileInfo::exists(gone) && !QFileInfo(gone).isSymLink());
+    QVERIFY(UpdateState(stateFile, [&](ProgramState& kept) {
+        kept.ListeningLine = gone;
+        kept.LineSettings = QStringLiteral("9600,8,N,1,xonxoff");
+    }));
+    Start second(program.path());
+    second.toggleListening();
+    QVERIFY(!second.window.listener().listening());
+    QCOMPARE(second.questions.errors.size(), 1);
+    QVERIFY2(second.questions.errors.first().contains("The serial device " + gone + " is not there"),
+             qPrintable(second.questions.errors.first()));
+    QVERIFY(!QFileInfo::exists(gone) && !QFileInfo(gone).isSymLink());
+    second.window.close();
+}
+
 void ListenWindowTest::badLinesAreTold_data()
 {
     QTest::addColumn<QString>("line"); // %1 is the console's folder
@@ -511,6 +564,10 @@ void ListenWindowTest::badLinesAreTold_data()
     QTest::newRow("a record file that cannot be written") << "%1/plotter"
                                                           << ""
                                                           << "record";
+    // Only the system makes devices there: no link to a pseudo-terminal is put among them.
+    QTest::newRow("a path in /dev that is no device") << "/dev/ttyUSB-ductora-nowhere"
+                                                      << ""
+                                                      << "inside /dev";
 }
 
 void ListenWindowTest::badLinesAreTold()
@@ -529,6 +586,7 @@ void ListenWindowTest::badLinesAreTold()
     QVERIFY(!rig.window.listener().listening());
     QCOMPARE(rig.folder.read("taken.txt"), QByteArray("kept"));
     QVERIFY(!QFileInfo(rig.folder.file("plotter")).isSymLink()); // no link is left behind
+    QVERIFY(!QFileInfo(line.arg(rig.folder.path())).isSymLink());
 }
 
 QTEST_MAIN(ListenWindowTest)
