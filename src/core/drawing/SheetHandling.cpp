@@ -5,8 +5,8 @@
 #include "machine/Machine.h"
 
 #include <QDir>
-#include <QPointF>
 #include <QFileInfo>
+#include <QPointF>
 
 namespace ductora {
 

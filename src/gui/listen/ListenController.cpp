@@ -25,8 +25,7 @@ constexpr int LineReadMs = 2;
 
 } // namespace
 
-ListenController::ListenController(MachineRunner& runner, Machine& machine,
-                                   QObject* parent)
+ListenController::ListenController(MachineRunner& runner, Machine& machine, QObject* parent)
     : QObject(parent), runner_(runner), machine_(machine)
 {
 }
@@ -48,8 +47,7 @@ bool ListenController::start(const LineRequest& request, QString* error)
                                 "it has finished.");
         return false;
     }
-    const std::optional<LineName> name =
-        LineName::parse(request.line, error, request.serialDevice);
+    const std::optional<LineName> name = LineName::parse(request.line, error, request.serialDevice);
     if (!name)
         return false;
     LineSettings settings;

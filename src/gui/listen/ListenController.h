@@ -31,7 +31,8 @@ struct LineRequest {
     QString line;         // empty: the default link
     QString recordPath;   // every byte received is kept here when given
     QString lineSettings; // a serial device's "9600,8,N,1,xonxoff"; empty: 9600,8,N,1, none
-    bool serialDevice = false; // line is a serial device: once missing, it is told so
+    // `line` is a serial device: once missing, it is told as missing, never taken for a link.
+    bool serialDevice = false;
 };
 
 // The window as the plotter on a line. A thread of its own owns the line: it reads it, feeds

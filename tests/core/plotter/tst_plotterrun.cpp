@@ -187,13 +187,11 @@ private slots:
             << QByteArray("PA10,#;OE;") << QByteArray("3\r");
         // Fills and line types: a count that is wrong is 2, a value out of range 3.
         const QList<std::pair<QByteArray, int>> fillsAndLines = {
-            {"RA;", 2},           {"RA100;", 2},      {"EA100,100,200;", 2},
-            {"RA100,#;", 3},      {"PM3;", 3},        {"PC1,255,0;", 2},
-            {"PC1,255;", 2},      {"PC-1,0,0,0;", 3}, {"PC1.5,0,0,0;", 3},
-            {"CR0,255,0;", 2},    {"LT9;", 3},        {"LT1,0;", 3},
-            {"LT1,2,1,5;", 2},    {"UL9,1;", 3},      {"UL1,-1,1;", 3},
-            {"UL1,0,0;", 3},      {"PW-1;", 3},       {"SP-1;", 3},
-            {"FT1,2,3,4;", 2},
+            {"RA;", 2},          {"RA100;", 2},     {"EA100,100,200;", 2}, {"RA100,#;", 3},
+            {"PM3;", 3},         {"PC1,255,0;", 2}, {"PC1,255;", 2},       {"PC-1,0,0,0;", 3},
+            {"PC1.5,0,0,0;", 3}, {"CR0,255,0;", 2}, {"LT9;", 3},           {"LT1,0;", 3},
+            {"LT1,2,1,5;", 2},   {"UL9,1;", 3},     {"UL1,-1,1;", 3},      {"UL1,0,0;", 3},
+            {"PW-1;", 3},        {"SP-1;", 3},      {"FT1,2,3,4;", 2},
         };
         for (const auto& [command, code] : fillsAndLines)
             QTest::addRow("OE %d: %s", code, command.constData())

@@ -541,8 +541,9 @@ void ListenWindowTest::aKeptSerialDeviceIsNeverALink()
     second.toggleListening();
     QVERIFY(!second.window.listener().listening());
     QCOMPARE(second.questions.errors.size(), 1);
-    QVERIFY2(second.questions.errors.first().contains("The serial device " + gone + " is not there"),
-             qPrintable(second.questions.errors.first()));
+    QVERIFY2(
+        second.questions.errors.first().contains("The serial device " + gone + " is not there"),
+        qPrintable(second.questions.errors.first()));
     QVERIFY(!QFileInfo::exists(gone) && !QFileInfo(gone).isSymLink());
     second.window.close();
 }
