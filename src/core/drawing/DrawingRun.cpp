@@ -35,29 +35,6 @@ bool stopRequested(Machine& machine)
     return !machine.state().Drawing || machine.host().isShuttingDown();
 }
 
-// Clearing put the drawing point at the top-left corner; a pen still lowered from an earlier
-// run or by hand would draw a stray line from there. The ink starts from the pen tip.
-void drawFromPenTip(Machine& machine)
-{
-    const MachineState& s = machine.state();
-    machine.sheet().setCurrentPoint(QPointF(static_cast<float>(s.PenX + float(s.OriginX)),
-                                            static_cast<float>(float(s.OriginY) - s.PenY)));
-}
-
-// A page feed inside a run: the pen lifted, the sheet out and a fresh one in, and the pen back
-// at home before the next page begins. The pen stays in the holder.
-void feedPage(Machine& machine)
-{
-    MachineState& s = machine.state();
-    if (s.PenIsDown)
-        machine.RaisePen();
-    if (!swapSheet(machine))
-        return;
-    drawFromPenTip(machine);
-    s.StepDelay = 1;
-    machine.Move2XY(0, 0);
-}
-
 } // namespace
 
 void DrawIt(Machine& machine)
@@ -80,6 +57,8 @@ void DrawIt(Machine& machine)
     if (!d.Commands.empty())
         background = backgroundOf(d.Commands.front()).value_or(background);
     machine.clearSheetForRun(background);
+    // A pen still lowered from an earlier run or by hand would draw a stray line from the
+    // corner.
     drawFromPenTip(machine);
 
     // An HP-GL drawing is drawn with its pens' widths at the drawing's scale; the dialect

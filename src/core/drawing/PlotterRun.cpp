@@ -2,9 +2,8 @@
 
 #include "common/Rounding.h"
 #include "drawing/PagePlacement.h"
+#include "drawing/SheetHandling.h"
 #include "machine/Machine.h"
-
-#include <QPointF>
 
 #include <algorithm>
 
@@ -23,9 +22,7 @@ PlotterRun::PlotterRun(Machine& machine, PlotterDevice& device, PlotterPage page
 void PlotterRun::newSheet()
 {
     machine_.clearSheetForRun(machine_.settings().PaperColor);
-    const MachineState& s = machine_.state();
-    machine_.sheet().setCurrentPoint(QPointF(static_cast<float>(s.PenX + float(s.OriginX)),
-                                             static_cast<float>(float(s.OriginY) - s.PenY)));
+    drawFromPenTip(machine_);
     inked_ = false;
 }
 
@@ -60,16 +57,20 @@ void PlotterRun::run()
     s.StepDelay = 1;
     s.Drawing = true;
     if (hosting_.ejectSheet) {
-        const MachineState& m = machine_.state();
-        machine_.sheet().setCurrentPoint(QPointF(static_cast<float>(m.PenX + float(m.OriginX)),
-                                                 static_cast<float>(float(m.OriginY) - m.PenY)));
-        inkDown_ = m.PenIsDown;
+        drawFromPenTip(machine_);
+        inkDown_ = s.PenIsDown;
     } else {
         newSheet();
     }
     // Lines as wide as their pen at the page's scale, as a drawing read from a file has them.
     setPenWidth(DefaultHpglPenWidth);
     stream_.run();
+    // A job that ends with its pen down leaves it lifted, as a drawing's run does where the
+    // drawing ends (the next job starts with the pen up). A stopped job stays as it stopped.
+    if (!aborted_ && inkDown_) {
+        machine_.RaisePen();
+        inkDown_ = false;
+    }
     machine_.setPenTip(std::nullopt);
     if (!hosting_.ejectSheet && (inked_ || sheets_ == 0))
         endSheet();
@@ -137,8 +138,9 @@ std::int64_t PlotterRun::read(char* data, std::int64_t max)
                     ++sheets_;
                     hosting_.ejectSheet();
                     inked_ = false;
-                    // The eject lifts the pen.
+                    // The feed lifts the pen; the fresh sheet holds nothing to lose yet.
                     inkDown_ = machine_.state().PenIsDown;
+                    machine_.state().SheetChanged = false;
                 }
             } else if (inked_) {
                 endSheet();
@@ -193,6 +195,7 @@ void PlotterRun::drawTo(HpglPoint p)
     }
     machineTo(b);
     inked_ = true;
+    machine_.state().SheetChanged = true;
     if (b.x != p.x || b.y != p.y) {
         machine_.RaisePen(); // the line goes on past the limits
         inkDown_ = false;

@@ -31,8 +31,9 @@ public:
         // Asked after every command and every wait for bytes; false ends the job as ESC.K
         // does (what waits in the buffer is dropped).
         std::function<bool()> goOn;
-        // PG ejects the sheet here; with it the sheet is neither cleared at the start nor
-        // handed to sheetDone at the end: it stays in the machine between jobs.
+        // PG feeds the page here (feedPage: the pen kept, home afterwards); with it the
+        // sheet is neither cleared at the start nor handed to sheetDone at the end: it stays
+        // in the machine between jobs.
         std::function<void()> ejectSheet;
     };
     void host(Hosting hosting) { hosting_ = std::move(hosting); }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointF>
 
 namespace ductora {
 
@@ -116,6 +117,26 @@ bool swapSheet(Machine& machine)
     if (machine.settings().SoundsEnabled)
         host.playCue(CueCarousel);
     return true;
+}
+
+void drawFromPenTip(Machine& machine)
+{
+    const MachineState& s = machine.state();
+    machine.sheet().setCurrentPoint(QPointF(static_cast<float>(s.PenX + float(s.OriginX)),
+                                            static_cast<float>(float(s.OriginY) - s.PenY)));
+}
+
+bool feedPage(Machine& machine)
+{
+    MachineState& s = machine.state();
+    if (s.PenIsDown)
+        machine.RaisePen();
+    if (!swapSheet(machine))
+        return false;
+    drawFromPenTip(machine);
+    s.StepDelay = 1;
+    machine.Move2XY(0, 0);
+    return !machine.host().isShuttingDown();
 }
 
 std::int64_t sheetSwapMicros(std::int32_t boardWidth, int speed)

@@ -26,6 +26,15 @@ bool swapSheet(Machine& machine);
 // `speed` times the machine's pace.
 std::int64_t sheetSwapMicros(std::int32_t boardWidth, int speed);
 
+// A page feed, as a drawing's PG and a sender's PG on the plotter line have it: the pen
+// lifted, the sheet swapped, and the pen back at home before the next page. The pen stays in
+// the holder and the machine is not reset. False when the program began to end on the way.
+bool feedPage(Machine& machine);
+
+// Lines drawn from now on start at the pen tip, not where the sheet's last line ended (a
+// clear puts that at the top-left corner).
+void drawFromPenTip(Machine& machine);
+
 // The drawing as a run was handed it, before the run scaled its list in place: what Save
 // writes as vectors.
 struct PlottedDrawing {

@@ -23,7 +23,7 @@ const std::vector<OptionHelp>& options()
     // One line an option, so that adding one is adding a line.
     // clang-format off
     static const std::vector<OptionHelp> table = {
-        {P::Ductora, s("listen"), s("LINE"), s("Be the plotter on LINE once the console is up: tcp:PORT (a TCP port on localhost), an existing serial device, or a path where a new pseudo-terminal's link is made; --listen alone (or --listen=) makes the default link, $XDG_RUNTIME_DIR/ductora/plotter. The line (and its --line-settings) is kept in state.ini: Ctrl+L and Prefs switch listening on and off on the line last listened on.")},
+        {P::Ductora, s("listen"), s("LINE"), s("Be the plotter on LINE once the console is up: tcp:PORT (a TCP port on localhost), an existing serial device, or a path outside /dev where a new pseudo-terminal's link is made; --listen alone (or --listen=) makes the default link, $XDG_RUNTIME_DIR/ductora/plotter. The line (and its --line-settings) is kept in state.ini: Ctrl+L and Prefs switch listening on and off on the line last listened on; a kept serial device that is unplugged is told as missing.")},
         {P::Ductora, s("line-settings"), s("SETTINGS"), s("With --listen on a serial device: baud rate, data bits, parity, stop bits and handshake, as 9600,8,N,1,xonxoff (none, xonxoff, rtscts or dsrdtr).")},
         {P::Ductora, s("record"), s("FILE"), s("With --listen: keep every byte received on the line in FILE, to be replayed with ductora-render --hpgl.")},
         {P::Ductora, s("h,help"), {}, s("Print this help and exit.")},
@@ -45,7 +45,7 @@ const std::vector<OptionHelp>& options()
         {P::Render, s("paced"), {}, s("Run at the machine's real pace instead of as fast as possible.")},
         {P::Render, s("export"), s("OUT"), s("Write the drawing as vectors without running the machine: SVG or PDF (by OUT's extension) at the size of the page it was placed on, one path per pen in the pen's colour and width; or a PNG drawn from those paths. Pages go to files of their own as with -o.")},
         {P::Render, s("size"), s("WxH"), s("With --export to a PNG, its size in pixels (the sheet's size, 792x559, when not given); the page is fitted into it.")},
-        {P::Render, s("listen"), s("LINE"), s("Be a plotter on a line instead of reading a file: LINE is tcp:PORT (a TCP port on localhost), an existing serial device, or a path where a new pseudo-terminal's link is made. Writes the sheet to -o (a sheet a page: OUT.png, OUT-2.png, ...) once the sender has closed the line and --idle seconds pass without data.")},
+        {P::Render, s("listen"), s("LINE"), s("Be a plotter on a line instead of reading a file: LINE is tcp:PORT (a TCP port on localhost), an existing serial device, or a path outside /dev where a new pseudo-terminal's link is made. Writes the sheet to -o (a sheet a page: OUT.png, OUT-2.png, ...) once the sender has closed the line and --idle seconds pass without data.")},
         {P::Render, s("line-settings"), s("SETTINGS"), s("With --listen on a serial device: baud rate, data bits, parity, stop bits and handshake, as 9600,8,N,1,xonxoff (none, xonxoff, rtscts or dsrdtr).")},
         {P::Render, s("baud-paced"), {}, s("With --listen: take bytes no faster than the line's baud rate (960 bytes a second at 9600 baud), as a real plotter's line does.")},
         {P::Render, s("idle"), s("S"), s("With --listen: the seconds without data, after the sender has closed the line, before the sheet is written.")},

@@ -20,13 +20,13 @@ void rectangle(HpglState& st, bool relative, bool fill)
         if (p == HpglLexer::Param::Bad || !st.inRange(x) ||
             v.size() >= 2 * std::size_t(HpglLimits::MaxPolygonPoints)) {
             st.lexer.skipRest();
-            st.noteSkipped();
+            st.noteSkipped(ParameterOutOfRange);
             return;
         }
         v.push_back(x);
     }
     if (v.empty() || v.size() % 2 != 0) {
-        st.noteSkipped();
+        st.noteSkipped(WrongNumberOfParameters); // no corner, or half of one
         return;
     }
     const HpglPoint a = st.toUser(st.at);
@@ -54,7 +54,7 @@ void polygonMode(HpglState& st)
         return;
     const int mode = n == 1 ? static_cast<int>(v[0]) : 0;
     if (mode < 0 || mode > 2) {
-        st.noteSkipped();
+        st.noteSkipped(ParameterOutOfRange);
         return;
     }
     if (mode == 0) {

@@ -11,7 +11,7 @@ void selectPen(HpglState& st)
     if (!st.parameters(v, n, 0, 1))
         return;
     if ((n == 1 && v[0] < 0)) {
-        st.noteSkipped();
+        st.noteSkipped(ParameterOutOfRange);
         return;
     }
     // A pen number is a whole number: a fraction is cut off, as the plotter does.
@@ -26,8 +26,12 @@ void penColor(HpglState& st)
     int n = 0;
     if (!st.parameters(v, n, 0, 4))
         return;
-    if (n == 2 || n == 3 || (n >= 1 && (v[0] < 0 || v[0] != std::floor(v[0])))) {
-        st.noteSkipped();
+    if (n == 2 || n == 3) {
+        st.noteSkipped(WrongNumberOfParameters); // a colour is all three channels
+        return;
+    }
+    if (n >= 1 && (v[0] < 0 || v[0] != std::floor(v[0]))) {
+        st.noteSkipped(ParameterOutOfRange);
         return;
     }
     if (n == 0) {
@@ -59,7 +63,7 @@ void colorRange(HpglState& st)
     if (!st.parameters(v, n, 0, 6))
         return;
     if (n != 0 && n != 6) {
-        st.noteSkipped();
+        st.noteSkipped(WrongNumberOfParameters);
         return;
     }
     const double* from = n == 6 ? v : HpglState::DefaultColorRange;
@@ -79,7 +83,7 @@ void lineType(HpglState& st)
         if (t == 99) {
             st.lineTypeSolid = false;
         } else if (t < -8 || t > 8 || t != v[0] || (n >= 2 && !(v[1] > 0))) {
-            st.noteSkipped();
+            st.noteSkipped(ParameterOutOfRange);
             return;
         } else {
             st.lineTypeSolid = false;
@@ -109,14 +113,14 @@ void userLineType(HpglState& st)
     }
     const int index = static_cast<int>(v[0]);
     if (index != v[0] || index < 1 || index > 8) {
-        st.noteSkipped();
+        st.noteSkipped(ParameterOutOfRange);
         return;
     }
     HpglDashPattern pattern;
     double sum = 0;
     for (int i = 1; i < n; ++i) {
         if (!(v[i] >= 0)) {
-            st.noteSkipped();
+            st.noteSkipped(ParameterOutOfRange);
             return;
         }
         pattern.elements[std::size_t(i - 1)] = v[i];
@@ -124,7 +128,7 @@ void userLineType(HpglState& st)
     }
     pattern.count = n - 1;
     if (n > 1 && !(sum > 0)) {
-        st.noteSkipped(); // a pattern with no length
+        st.noteSkipped(ParameterOutOfRange); // a pattern with no length
         return;
     }
     st.linePatterns[std::size_t(index - 1)] = n == 1 ? LinePatterns[index - 1] : pattern;
@@ -138,7 +142,7 @@ void penWidth(HpglState& st)
     if (!st.parameters(v, n, 0, 2))
         return;
     if ((n >= 1 && v[0] < 0)) {
-        st.noteSkipped();
+        st.noteSkipped(ParameterOutOfRange);
         return;
     }
     const double w = n >= 1 ? v[0] : 0.35;

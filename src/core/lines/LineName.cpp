@@ -16,7 +16,22 @@ QString LineName::defaultPtyLink()
     return QDir(runtime).filePath(QStringLiteral("ductora/plotter"));
 }
 
-std::optional<LineName> LineName::parse(const QString& text, QString* error)
+namespace {
+
+// True for /dev and what lies under it, also reached through a linked folder.
+bool insideDev(const QString& path)
+{
+    const QFileInfo file(path);
+    QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = QDir::cleanPath(file.absolutePath());
+    const QString whole = QDir(folder).filePath(file.fileName());
+    return whole == QLatin1String("/dev") || whole.startsWith(QLatin1String("/dev/"));
+}
+
+} // namespace
+
+std::optional<LineName> LineName::parse(const QString& text, QString* error, bool serialDevice)
 {
     LineName line;
     if (text.isEmpty()) {
@@ -41,6 +56,21 @@ std::optional<LineName> LineName::parse(const QString& text, QString* error)
     if (::stat(QFile::encodeName(text).constData(), &st) == 0 && S_ISCHR(st.st_mode)) {
         line.kind = Kind::Serial;
         return line;
+    }
+    const QString shown = QDir::toNativeSeparators(text);
+    if (serialDevice) {
+        *error = QStringLiteral("The serial device %1 is not there. Plug it in and listen "
+                                "again, or listen on another line.")
+                     .arg(shown);
+        return std::nullopt;
+    }
+    // /dev holds the system's devices: a link made there could stand in for one.
+    if (insideDev(text)) {
+        *error = QStringLiteral("%1 is no serial device that is there, and no link to a "
+                                "pseudo-terminal is made inside /dev. Name a serial device "
+                                "that is plugged in, or a path outside /dev for the link.")
+                     .arg(shown);
+        return std::nullopt;
     }
     return line;
 }

@@ -9,14 +9,17 @@ namespace ductora {
 
 // Where a plotter line is, as both programs take it: "tcp:PORT" is a TCP port on this machine
 // only (127.0.0.1); an existing character device is that serial device; any other path is
-// where a link to a new pseudo-terminal is made. Empty: the default link,
+// where a link to a new pseudo-terminal is made, never inside /dev. Empty: the default link,
 // $XDG_RUNTIME_DIR/ductora/plotter.
 struct LineName {
     enum class Kind { Pty, Serial, Tcp } kind = Kind::Pty;
     QString path;
     std::uint16_t port = 0;
 
-    static std::optional<LineName> parse(const QString& text, QString* error);
+    // `serialDevice`: the path was a serial device when it was kept; one that is gone now is
+    // told as such, never taken for a link.
+    static std::optional<LineName> parse(const QString& text, QString* error,
+                                         bool serialDevice = false);
     static QString defaultPtyLink();
 };
 

@@ -14,6 +14,7 @@ const QString OpenFolderKey = QStringLiteral("Open/Folder");
 const QString OpenFilterKey = QStringLiteral("Open/Filter");
 const QString ListeningLineKey = QStringLiteral("Plotter/ListeningLine");
 const QString LineSettingsKey = QStringLiteral("Plotter/LineSettings");
+const QString SerialDeviceKey = QStringLiteral("Plotter/SerialDevice");
 
 void writeText(QSettings& file, const QString& key, const QString& value)
 {
@@ -50,6 +51,7 @@ void LoadState(ProgramState& state, const QString& path)
     state.OpenFilter = file.value(OpenFilterKey, state.OpenFilter).toString();
     state.ListeningLine = file.value(ListeningLineKey, state.ListeningLine).toString();
     state.LineSettings = file.value(LineSettingsKey, state.LineSettings).toString();
+    state.SerialDevice = file.value(SerialDeviceKey, state.SerialDevice).toBool();
 }
 
 bool SaveState(const ProgramState& state, const QString& path, QString* error)
@@ -71,6 +73,10 @@ bool SaveState(const ProgramState& state, const QString& path, QString* error)
     writeText(file, OpenFilterKey, state.OpenFilter);
     writeText(file, ListeningLineKey, state.ListeningLine);
     writeText(file, LineSettingsKey, state.LineSettings);
+    if (state.SerialDevice)
+        file.setValue(SerialDeviceKey, true);
+    else
+        file.remove(SerialDeviceKey);
     file.sync();
     if (file.status() != QSettings::NoError)
         return fail(file.status() == QSettings::AccessError

@@ -17,6 +17,8 @@ struct ProgramState {
     QString OpenFilter;    // the open dialog's file-type entry, empty for its first
     QString ListeningLine; // the line the plotter last listened on, empty for the default link
     QString LineSettings;  // that line's serial settings ("9600,8,N,1,xonxoff"), empty for none
+    // The line was a serial device: unplugged, it is told as missing, never taken for a link.
+    bool SerialDevice = false;
 
     bool operator==(const ProgramState&) const = default;
 };

@@ -80,8 +80,7 @@ MainWindow::MainWindow(Settings& settings, DrawingDocument& drawing, ProgramFold
     questions_ = windowQuestions_.get();
     sheet_ = std::make_unique<SheetHandler>(*machine_, *questions_);
     jog_ = std::make_unique<JogPad>(*machine_);
-    listen_ = std::make_unique<ListenController>(*runner_, *machine_,
-                                                 [this] { sheet_->slideOutAndBack(); });
+    listen_ = std::make_unique<ListenController>(*runner_, *machine_);
 
     buildSheetAndFrame();
     buildPowerOff();
@@ -538,7 +537,7 @@ QString MainWindow::keepSpeed()
 
 LineRequest MainWindow::keptLine() const
 {
-    return {state_.ListeningLine, {}, state_.LineSettings};
+    return {state_.ListeningLine, {}, state_.LineSettings, state_.SerialDevice};
 }
 
 QString MainWindow::keepListeningLine(const LineRequest& request)
@@ -547,16 +546,19 @@ QString MainWindow::keepListeningLine(const LineRequest& request)
     QString line = request.line;
     if (!line.isEmpty() && !line.startsWith(QLatin1String("tcp:")))
         line = QFileInfo(line).absoluteFilePath();
-    if (line == state_.ListeningLine && request.lineSettings == state_.LineSettings)
+    if (line == state_.ListeningLine && request.lineSettings == state_.LineSettings &&
+        request.serialDevice == state_.SerialDevice)
         return {};
     state_.ListeningLine = line;
     state_.LineSettings = request.lineSettings;
+    state_.SerialDevice = request.serialDevice;
     QString error;
     const bool written = UpdateState(
         folders_.stateFile(),
         [this](ProgramState& kept) {
             kept.ListeningLine = state_.ListeningLine;
             kept.LineSettings = state_.LineSettings;
+            kept.SerialDevice = state_.SerialDevice;
         },
         &error);
     return failureToTell(
@@ -583,7 +585,7 @@ bool MainWindow::listen(const LineRequest& request)
         return false;
     if (listen_->start(request, &error)) {
         // The line listened on is the one Ctrl+L and Prefs take the next time.
-        tellNotKept({keepListeningLine(request)});
+        tellNotKept({keepListeningLine(listen_->request())});
         return true;
     }
     questions_->reportError(QStringLiteral("Plotter line"), error);

@@ -1,6 +1,7 @@
 #include "listen/ListenController.h"
 
 #include "drawing/PlotterRun.h"
+#include "drawing/SheetHandling.h"
 #include "lines/LinePump.h"
 #include "machine/Machine.h"
 #include "machine/MachineRunner.h"
@@ -24,9 +25,8 @@ constexpr int LineReadMs = 2;
 
 } // namespace
 
-ListenController::ListenController(MachineRunner& runner, Machine& machine,
-                                   std::function<void()> ejectSheet, QObject* parent)
-    : QObject(parent), runner_(runner), machine_(machine), ejectSheet_(std::move(ejectSheet))
+ListenController::ListenController(MachineRunner& runner, Machine& machine, QObject* parent)
+    : QObject(parent), runner_(runner), machine_(machine)
 {
 }
 
@@ -47,7 +47,7 @@ bool ListenController::start(const LineRequest& request, QString* error)
                                 "it has finished.");
         return false;
     }
-    const std::optional<LineName> name = LineName::parse(request.line, error);
+    const std::optional<LineName> name = LineName::parse(request.line, error, request.serialDevice);
     if (!name)
         return false;
     LineSettings settings;
@@ -81,6 +81,7 @@ bool ListenController::start(const LineRequest& request, QString* error)
         return false;
     }
     request_ = request;
+    request_.serialDevice = name->kind == LineName::Kind::Serial;
     showStatus();
     return true;
 }
@@ -248,18 +249,12 @@ void ListenController::job()
         return machine_.state().Drawing && !host.isShuttingDown();
     };
     hosting.ejectSheet = [this] {
-        // The fresh sheet goes in with the pen the job was drawing with.
-        const std::int32_t pen = machine_.state().CurrentPen;
         {
             const std::lock_guard l(outMutex_);
             ejected_ = machine_.sheet().image().copy();
         }
-        ejectSheet_();
-        if (pen != 0 && !machine_.host().isShuttingDown()) {
-            machine_.state().Drawing = false; // picked up and parked, not resumed
-            machine_.ChangePen(pen);
-            machine_.state().Drawing = true;
-        }
+        // A plotter's page feed: the pen stays in the holder and goes home with the pen up.
+        feedPage(machine_);
     };
     run.host(std::move(hosting));
     run.run();

@@ -31,6 +31,8 @@ struct LineRequest {
     QString line;         // empty: the default link
     QString recordPath;   // every byte received is kept here when given
     QString lineSettings; // a serial device's "9600,8,N,1,xonxoff"; empty: 9600,8,N,1, none
+    // `line` is a serial device: once missing, it is told as missing, never taken for a link.
+    bool serialDevice = false;
 };
 
 // The window as the plotter on a line. A thread of its own owns the line: it reads it, feeds
@@ -38,13 +40,12 @@ struct LineRequest {
 // machine plots. The bytes that arrive while the machine is free start a job on the machine
 // thread; a job ends when its sender has gone and the buffer is plotted, or at Stop (as ESC.K,
 // and what the sender still sends of that job is dropped). The sheet stays in the machine
-// between jobs; PG ejects it.
+// between jobs; PG feeds the page as the plotter does: the sheet out and a fresh one in, the
+// pen kept and taken home.
 class ListenController : public QObject {
     Q_OBJECT
 public:
-    // ejectSheet runs on the machine thread: the sheet out and a fresh one in.
-    ListenController(MachineRunner& runner, Machine& machine, std::function<void()> ejectSheet,
-                     QObject* parent = nullptr);
+    ListenController(MachineRunner& runner, Machine& machine, QObject* parent = nullptr);
     ~ListenController() override;
 
     // Opens the line and listens; false with a plain message.
@@ -54,7 +55,7 @@ public:
     bool listening() const { return io_.joinable(); }
     // Where a sender plots to, as the user is told.
     QString where() const { return where_; }
-    // The line as it was asked for, while listening.
+    // The line as it was asked for, while listening, with serialDevice telling what it is.
     const LineRequest& request() const { return request_; }
     // In words for the user: the line listened on now, or else the one `next` would open.
     static QString describe(const QString& listeningOn, const LineRequest& next);
@@ -89,7 +90,6 @@ private:
 
     MachineRunner& runner_;
     Machine& machine_;
-    std::function<void()> ejectSheet_;
     PlotterPage page_ = PlotterPage::a4();
     QString where_;
     LineRequest request_;

@@ -48,32 +48,68 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("kind"); // -1: refused
         QTest::addColumn<int>("port");
-        QTest::newRow("tcp") << "tcp:7475" << int(LineName::Kind::Tcp) << 7475;
-        QTest::newRow("tcp port 0") << "tcp:0" << -1 << 0;
-        QTest::newRow("tcp port too large") << "tcp:70000" << -1 << 0;
-        QTest::newRow("tcp no number") << "tcp:http" << -1 << 0;
-        QTest::newRow("character device: serial")
-            << "/dev/null" << int(LineName::Kind::Serial) << 0;
-        QTest::newRow("other path: a new pty")
-            << "/tmp/nowhere/plotter" << int(LineName::Kind::Pty) << 0;
-        QTest::newRow("empty: the default pty") << "" << int(LineName::Kind::Pty) << 0;
+        QTest::addColumn<bool>("serialDevice"); // kept as a serial device
+        QTest::addColumn<QString>("told");      // a part of the refusal
+        const int pty = int(LineName::Kind::Pty);
+        const int serial = int(LineName::Kind::Serial);
+        QTest::newRow("tcp") << "tcp:7475" << int(LineName::Kind::Tcp) << 7475 << false << "";
+        QTest::newRow("tcp port 0") << "tcp:0" << -1 << 0 << false << "TCP port";
+        QTest::newRow("tcp port too large") << "tcp:70000" << -1 << 0 << false << "TCP port";
+        QTest::newRow("tcp no number") << "tcp:http" << -1 << 0 << false << "TCP port";
+        QTest::newRow("character device: serial") << "/dev/null" << serial << 0 << false << "";
+        QTest::newRow("other path: a new pty") << "/tmp/nowhere/plotter" << pty << 0 << false << "";
+        QTest::newRow("empty: the default pty") << "" << pty << 0 << false << "";
+        // Given on the command line: no link is ever made among the system's devices.
+        QTest::newRow("a missing device in /dev")
+            << "/dev/ttyUSB-ductora-gone" << -1 << 0 << false << "inside /dev";
+        QTest::newRow("a folder under /dev")
+            << "/dev/shm/ductora-plotter" << -1 << 0 << false << "inside /dev";
+        QTest::newRow("/dev reached through ..")
+            << "/tmp/../dev/ductora-plotter" << -1 << 0 << false << "inside /dev";
+        QTest::newRow("/dev itself") << "/dev" << -1 << 0 << false << "inside /dev";
+        QTest::newRow("a name that only begins like /dev")
+            << "/devices-of-mine/plotter" << pty << 0 << false << "";
+        // Kept as a serial device: gone, it is told as gone.
+        QTest::newRow("a kept serial device that is there")
+            << "/dev/null" << serial << 0 << true << "";
+        QTest::newRow("a kept serial device that is gone")
+            << "/dev/ttyUSB-ductora-gone" << -1 << 0 << true
+            << "The serial device /dev/ttyUSB-ductora-gone is not there";
+        QTest::newRow("a kept serial device outside /dev that is gone")
+            << "/tmp/nowhere/ttyS9" << -1 << 0 << true
+            << "The serial device /tmp/nowhere/ttyS9 is not there";
     }
     void lineNames()
     {
         QFETCH(QString, text);
         QFETCH(int, kind);
         QFETCH(int, port);
+        QFETCH(bool, serialDevice);
+        QFETCH(QString, told);
         QString error;
-        const std::optional<LineName> name = LineName::parse(text, &error);
+        const std::optional<LineName> name = LineName::parse(text, &error, serialDevice);
         QCOMPARE(name.has_value(), kind >= 0);
         if (!name) {
-            QVERIFY(!error.isEmpty());
+            QVERIFY2(error.contains(told), qPrintable(error));
             return;
         }
         QCOMPARE(int(name->kind), kind);
         QCOMPARE(int(name->port), port);
         if (text.isEmpty())
             QVERIFY(name->path.endsWith(QLatin1String("ductora/plotter")));
+    }
+
+    // A folder of the user's that is a link to /dev is /dev: no link is made through it.
+    void aFolderLinkedToDevIsInsideDev()
+    {
+        const QTemporaryDir folder;
+        const QString devices = folder.filePath("devices");
+        QVERIFY(QFile::link(QStringLiteral("/dev"), devices));
+        QString error;
+        QVERIFY(!LineName::parse(devices + "/ductora-plotter", &error));
+        QVERIFY2(error.contains("inside /dev"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/ductora-plotter")));
+        QVERIFY(LineName::parse(folder.filePath("plotter"), &error)); // beside it, a link is fine
     }
 
     void lineSettings_data()

@@ -2,7 +2,10 @@
 // however the bytes are cut into blocks on the line.
 
 #include "MachineRig.h"
+#include "drawing/DrawingRun.h"
+#include "drawing/PlotReader.h"
 #include "drawing/PlotterRun.h"
+#include "hpgl/HpglImport.h"
 #include "plotter/PlotterDevice.h"
 
 #include <QTest>
@@ -29,6 +32,10 @@ struct Result {
     QByteArray answers;
     std::int64_t commands = 0;
     int ioError = 0;
+    // The machine as the job left it.
+    std::int32_t pen = 0;
+    bool penDown = false;
+    std::uint64_t exchanges = 0;
 };
 
 // Plots `job` arriving in blocks of at most `block` bytes (never more than the buffer's room).
@@ -54,6 +61,26 @@ Result plot(const QByteArray& job, qsizetype block)
     run.run();
     r.commands = device.commands();
     r.ioError = device.ioError();
+    r.pen = rig.machine.state().CurrentPen;
+    r.penDown = rig.machine.state().PenIsDown;
+    r.exchanges = rig.machine.exchanges();
+    return r;
+}
+
+// The same bytes read from a file and plotted as a drawing.
+Result plotFromFile(const QByteArray& text)
+{
+    BasicMachineRig<QuietHost> rig;
+    DrawingDocument& d = rig.machine.drawing();
+    QString error;
+    if (!importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error))
+        qWarning("%s", qPrintable(error));
+    d.DrawScale = fitScale(d.MaxX, d.MaxY, 792, 559);
+    DrawIt(rig.machine);
+    Result r;
+    r.pen = rig.machine.state().CurrentPen;
+    r.penDown = rig.machine.state().PenIsDown;
+    r.exchanges = rig.machine.exchanges();
     return r;
 }
 
@@ -158,6 +185,17 @@ private slots:
         QTest::newRow("OE 3: RO of 45 degrees") << QByteArray("RO45;OE;") << QByteArray("3\r");
         QTest::newRow("OE 3: a character that is no number")
             << QByteArray("PA10,#;OE;") << QByteArray("3\r");
+        // Fills and line types: a count that is wrong is 2, a value out of range 3.
+        const QList<std::pair<QByteArray, int>> fillsAndLines = {
+            {"RA;", 2},          {"RA100;", 2},     {"EA100,100,200;", 2}, {"RA100,#;", 3},
+            {"PM3;", 3},         {"PC1,255,0;", 2}, {"PC1,255;", 2},       {"PC-1,0,0,0;", 3},
+            {"PC1.5,0,0,0;", 3}, {"CR0,255,0;", 2}, {"LT9;", 3},           {"LT1,0;", 3},
+            {"LT1,2,1,5;", 2},   {"UL9,1;", 3},     {"UL1,-1,1;", 3},      {"UL1,0,0;", 3},
+            {"PW-1;", 3},        {"SP-1;", 3},      {"FT1,2,3,4;", 2},
+        };
+        for (const auto& [command, code] : fillsAndLines)
+            QTest::addRow("OE %d: %s", code, command.constData())
+                << command + "OE;" << QByteArray::number(code) + "\r";
         QTest::newRow("OE: the last skipped command counts")
             << QByteArray("ZZ;IP1,2,3;OE;") << QByteArray("2\r");
         QTest::newRow("OE 0: a good job")
@@ -183,6 +221,36 @@ private slots:
         QFETCH(QByteArray, answers);
         for (int block : {1, 1 << 20})
             QCOMPARE(plot(job, block).answers, answers);
+    }
+
+    // A job on the line leaves the pen as the same bytes plotted from a file leave it: SP0 and
+    // SP; choose no pen to draw with, so the pen that drew stays in the holder; a pen chosen and
+    // never drawn with is not fetched; a pen left down is lifted where the drawing ends.
+    void jobEndsAsAFileRunEnds_data()
+    {
+        QTest::addColumn<QByteArray>("job");
+        QTest::addColumn<int>("pen"); // in the holder at the end
+        const QByteArray line = "IN;SP1;PU1000,1000;PD3000,1000;";
+        QTest::newRow("SP0 at the end") << line + "PU;SP0;" << 1;
+        QTest::newRow("SP; at the end") << line + "PU;SP;" << 1;
+        QTest::newRow("SP0 with the pen down") << line + "SP0;" << 1;
+        QTest::newRow("the pen left down") << line << 1;
+        QTest::newRow("a pen chosen and never drawn with") << line + "PU;SP3;" << 1;
+        QTest::newRow("a second pen drawn with") << line + "SP2;PD4000,2000;PU;SP0;" << 2;
+    }
+    void jobEndsAsAFileRunEnds()
+    {
+        QFETCH(QByteArray, job);
+        QFETCH(int, pen);
+        const Result file = plotFromFile(job);
+        for (int block : {1, 1 << 20}) {
+            const Result line = plot(job, block);
+            QCOMPARE(line.pen, file.pen);
+            QCOMPARE(line.penDown, file.penDown);
+            QCOMPARE(line.exchanges, file.exchanges);
+        }
+        QCOMPARE(file.pen, pen);
+        QVERIFY(!file.penDown);
     }
 
     // PG ejects: a sheet per page that holds a drawing.

@@ -20,6 +20,7 @@ ProgramState everythingSet()
     s.OpenFilter = QStringLiteral("HP-GL files (*.hpgl *.hpg)");
     s.ListeningLine = QStringLiteral("/dev/ttyUSB0");
     s.LineSettings = QStringLiteral("9600,8,N,1,xonxoff");
+    s.SerialDevice = true;
     return s;
 }
 
@@ -47,6 +48,10 @@ private slots:
         ProgramState link;
         link.ListeningLine = QStringLiteral("/tmp/Plotter läuft/link");
         QTest::newRow("a link path with a space and an umlaut") << link;
+        ProgramState serial;
+        serial.ListeningLine = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R-if00-port0");
+        serial.SerialDevice = true;
+        QTest::newRow("a serial device without settings") << serial;
     }
     void roundTrip()
     {
@@ -123,6 +128,7 @@ private slots:
             case 0:
                 kept.ListeningLine = expected.ListeningLine = QStringLiteral("/dev/ttyUSB1");
                 kept.LineSettings = expected.LineSettings = QStringLiteral("19200,7,E,2");
+                kept.SerialDevice = expected.SerialDevice = true;
                 break;
             case 1:
                 kept.Speed = expected.Speed = 50;

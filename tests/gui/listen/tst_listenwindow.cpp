@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -86,6 +88,27 @@ struct RawSender {
     int fd = -1;
 };
 
+// One start of the program on a program folder, as the folder makes it (state.ini included).
+struct Start {
+    explicit Start(const QString& folder) : window(settings, drawing, folder)
+    {
+        window.setQuestions(&questions);
+    }
+    ~Start() { window.setQuestions(nullptr); }
+    // Ctrl+L, as the operator presses it.
+    void toggleListening()
+    {
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+    }
+    Settings settings = ConsoleRig::quietSettings();
+    DrawingDocument drawing;
+    ScriptedQuestions questions;
+    MainWindow window;
+};
+
 } // namespace
 
 class ListenWindowTest : public QObject {
@@ -96,9 +119,12 @@ private slots:
     void deviceControlAnsweredDuringAMove();
     void stopEndsTheJobAsAbortGraphics();
     void saveAndEjectBetweenJobs();
+    void pageFeedKeepsThePen_data();
+    void pageFeedKeepsThePen();
     void leavingWithASenderConnected();
     void listeningFromPrefsAndKey();
     void theLineIsKeptForTheNextStart();
+    void aKeptSerialDeviceIsNeverALink();
     void badLinesAreTold_data();
     void badLinesAreTold();
 };
@@ -297,6 +323,54 @@ void ListenWindowTest::saveAndEjectBetweenJobs()
              rendered(rig.folder.write("second.plt", second), rig.folder.file("second.png")));
 }
 
+void ListenWindowTest::pageFeedKeepsThePen_data()
+{
+    QTest::addColumn<QByteArray>("after"); // what the job sends after its PG
+    QTest::newRow("PG ends the job") << QByteArray();
+    QTest::newRow("a page after PG") << QByteArray("PU500,6000;PD9000,6000;PU;");
+}
+
+// A sender's PG is the plotter's page feed: the sheet goes out and a fresh one comes in, the
+// pen stays in the holder and waits at home; the machine is not reset, so no pen is fetched
+// again for the next page.
+void ListenWindowTest::pageFeedKeepsThePen()
+{
+    QFETCH(QByteArray, after);
+    ConsoleRig rig(ConsoleRig::quietSettings());
+    rig.settle();
+    const QString link = rig.folder.file("plotter");
+    QVERIFY(rig.window.listen({link, {}, {}}));
+    ListenController& listener = rig.window.listener();
+    const std::uint64_t exchanges = rig.window.machine().exchanges();
+    const QByteArray page = "IN;SP1;PA500,500;PD;PA9000,500,9000,6000;PU;";
+    {
+        const RawSender sender(link);
+        QVERIFY(sender.send(page + "PG;" + after));
+    }
+    QVERIFY(waitFor([&] { return listener.jobsDone() == 1 && !listener.jobActive(); }));
+    const MachineState& s = rig.state();
+    QCOMPARE(s.CurrentPen, 1);
+    QVERIFY(!s.PenIsDown);
+    QCOMPARE(rig.window.machine().exchanges() - exchanges, std::uint64_t(1)); // SP1 alone
+    QCOMPARE(listener.lastEjectedSheet().convertToFormat(QImage::Format_RGB32),
+             rendered(rig.folder.write("page.plt", page), rig.folder.file("page.png")));
+    const QImage sheet = rig.window.machine().sheet().image().convertToFormat(QImage::Format_RGB32);
+    if (after.isEmpty()) {
+        // The feed ended with the pen at home, over a fresh sheet with nothing to lose.
+        QCOMPARE(s.PenX, 0.0f);
+        QCOMPARE(s.PenY, 0.0f);
+        QImage blank = sheet;
+        blank.fill(sheet.pixel(0, 0));
+        QCOMPARE(sheet, blank);
+        QVERIFY(!s.SheetChanged);
+    } else {
+        // The next page is drawn with the pen kept, on the fresh sheet, from home.
+        QCOMPARE(sheet, rendered(rig.folder.write("next.plt", "IN;SP1;" + after),
+                                 rig.folder.file("next.png")));
+        QVERIFY(s.SheetChanged);
+    }
+}
+
 void ListenWindowTest::leavingWithASenderConnected()
 {
     const TempFolder outside; // the link outlives the console's own folder
@@ -384,18 +458,6 @@ void ListenWindowTest::theLineIsKeptForTheNextStart()
     earlier.OpenFolder = QStringLiteral("/home/anna/plots");
     QVERIFY(SaveState(earlier, stateFile));
 
-    // One start of the program on `program`, as its folder makes it.
-    struct Start {
-        explicit Start(const QString& folder) : window(settings, drawing, folder)
-        {
-            window.setQuestions(&questions);
-        }
-        ~Start() { window.setQuestions(nullptr); }
-        Settings settings = ConsoleRig::quietSettings();
-        DrawingDocument drawing;
-        ScriptedQuestions questions;
-        MainWindow window;
-    };
     {
         Start first(program.path());
         // What `ductora --listen LINE --line-settings S` does once the window shows.
@@ -444,6 +506,48 @@ void ListenWindowTest::theLineIsKeptForTheNextStart()
     qputenv("XDG_RUNTIME_DIR", before);
 }
 
+// A serial device listened on is kept as a serial device. Unplugged by the next start, it is
+// told as missing when Ctrl+L listens on it, and nothing is made at its path.
+void ListenWindowTest::aKeptSerialDeviceIsNeverALink()
+{
+    const TempFolder program;
+    QDir().mkpath(program.file("Drawings"));
+    const QString stateFile = program.file("state.ini");
+    {
+        // A pseudo-terminal's own end is a character device, as a USB adapter's is.
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QString device = QString::fromLocal8Bit(::ptsname(master));
+        {
+            Start first(program.path());
+            QVERIFY2(first.window.listen({device, {}, QStringLiteral("9600")}),
+                     qPrintable(first.questions.errors.join(';')));
+            first.window.close();
+        }
+        ::close(master);
+        ProgramState kept;
+        LoadState(kept, stateFile);
+        QCOMPARE(kept.ListeningLine, device);
+        QVERIFY(kept.SerialDevice);
+    }
+    const QString gone = QStringLiteral("/dev/ttyUSB-ductora-gone");
+    QVERIFY(!QFileInfo::exists(gone) && !QFileInfo(gone).isSymLink());
+    QVERIFY(UpdateState(stateFile, [&](ProgramState& kept) {
+        kept.ListeningLine = gone;
+        kept.LineSettings = QStringLiteral("9600,8,N,1,xonxoff");
+    }));
+    Start second(program.path());
+    second.toggleListening();
+    QVERIFY(!second.window.listener().listening());
+    QCOMPARE(second.questions.errors.size(), 1);
+    QVERIFY2(
+        second.questions.errors.first().contains("The serial device " + gone + " is not there"),
+        qPrintable(second.questions.errors.first()));
+    QVERIFY(!QFileInfo::exists(gone) && !QFileInfo(gone).isSymLink());
+    second.window.close();
+}
+
 void ListenWindowTest::badLinesAreTold_data()
 {
     QTest::addColumn<QString>("line"); // %1 is the console's folder
@@ -461,6 +565,10 @@ void ListenWindowTest::badLinesAreTold_data()
     QTest::newRow("a record file that cannot be written") << "%1/plotter"
                                                           << ""
                                                           << "record";
+    // Only the system makes devices there: no link to a pseudo-terminal is put among them.
+    QTest::newRow("a path in /dev that is no device") << "/dev/ttyUSB-ductora-nowhere"
+                                                      << ""
+                                                      << "inside /dev";
 }
 
 void ListenWindowTest::badLinesAreTold()
@@ -479,6 +587,7 @@ void ListenWindowTest::badLinesAreTold()
     QVERIFY(!rig.window.listener().listening());
     QCOMPARE(rig.folder.read("taken.txt"), QByteArray("kept"));
     QVERIFY(!QFileInfo(rig.folder.file("plotter")).isSymLink()); // no link is left behind
+    QVERIFY(!QFileInfo(line.arg(rig.folder.path())).isSymLink());
 }
 
 QTEST_MAIN(ListenWindowTest)

@@ -6,6 +6,7 @@
 #include "WaveImage.h"
 #include "console/MainWindow.h"
 #include "drawing/SheetHandling.h"
+#include "listen/ListenController.h"
 #include "sound/AudioOutput.h"
 
 #include <QApplication>
@@ -18,6 +19,9 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace ductora;
 using namespace ductora::test;
@@ -111,6 +115,21 @@ QString describe(const std::vector<Burst>& bursts)
     return parts.join(QStringLiteral(", "));
 }
 
+// Where a click is followed, 696 ms later with silence between, by the next sound: the eject's
+// click as the sheet is out and its clunk as the fresh one is in. Nothing else a machine does
+// sounds so. The clunk itself may be cut short by the next page's first click.
+std::vector<std::size_t> sheetSwapsIn(const std::vector<Burst>& bursts)
+{
+    std::vector<std::size_t> clicks;
+    for (std::size_t i = 0; i + 1 < bursts.size(); ++i) {
+        const Burst& click = bursts[i];
+        const double gap = bursts[i + 1].startMs - click.startMs;
+        if (click.lengthMs < 10 && std::abs(gap - 696) < 0.25 * 696 + 20)
+            clicks.push_back(i);
+    }
+    return clicks;
+}
+
 } // namespace
 
 class HeardCuesTest : public QObject {
@@ -122,6 +141,7 @@ private slots:
     void newCueCutsOffWhileTheGuiSleeps();
     void pageFeedsAreHeard_data();
     void pageFeedsAreHeard();
+    void aSendersPageFeedIsHeard();
 };
 
 void HeardCuesTest::init()
@@ -285,15 +305,45 @@ void HeardCuesTest::pageFeedsAreHeard()
     // The run itself is heard: at least the exchange that fetches pen 1.
     QVERIFY2(bursts.size() >= 3, qPrintable(describe(bursts)));
 
-    int heardFeeds = 0;
-    for (std::size_t i = 0; i + 1 < bursts.size(); ++i) {
-        const Burst& click = bursts[i];
-        const double gap = bursts[i + 1].startMs - click.startMs;
-        // The clunk itself may be cut short by the next page's first click.
-        if (click.lengthMs < 10 && std::abs(gap - 696) < 0.25 * 696 + 20)
-            ++heardFeeds;
+    QVERIFY2(sheetSwapsIn(bursts).size() == std::size_t(feeds), qPrintable(describe(bursts)));
+}
+
+// A sender's PG on the plotter line sounds as the drawing's page feed does, and nothing comes
+// after its clunk: the pen stays in the holder, so no exchange fetches it again.
+void HeardCuesTest::aSendersPageFeedIsHeard()
+{
+    TempFolder folder;
+    Settings settings;
+    DrawingDocument drawing;
+    MainWindow window(settings, drawing, folder.path());
+    ScriptedQuestions questions;
+    window.setQuestions(&questions);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString link = folder.file("plotter");
+    QVERIFY(window.listen({link, {}, {}}));
+
+    Recording recording;
+    QVERIFY(recording.start());
+    {
+        const QByteArray job = "IN;SP1;PU0,0;PD1000,700;PU;PG;";
+        const int sender = ::open(QFile::encodeName(link).constData(), O_WRONLY | O_NOCTTY);
+        QVERIFY(sender >= 0);
+        const bool sent = ::write(sender, job.constData(), size_t(job.size())) == job.size();
+        ::close(sender);
+        QVERIFY(sent);
     }
-    QVERIFY2(heardFeeds == feeds, qPrintable(describe(bursts)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.listener().jobsDone() == 1 && !window.listener().jobActive(),
+                             60'000);
+    QVERIFY(window.runner().waitIdle(std::chrono::seconds(20)));
+    const std::vector<qint16> samples = recording.stop(1200); // room for an exchange to sound
+    window.setQuestions(nullptr);
+    const std::vector<Burst> bursts = burstsIn(samples);
+    qInfo("heard: %s", qPrintable(describe(bursts)));
+    QVERIFY(window.audio().hasOutput());
+    const std::vector<std::size_t> swaps = sheetSwapsIn(bursts);
+    QVERIFY2(swaps.size() == 1, qPrintable(describe(bursts)));
+    QVERIFY2(swaps.front() + 2 == bursts.size(), qPrintable(describe(bursts)));
 }
 
 QTEST_MAIN(HeardCuesTest)
