@@ -79,6 +79,42 @@ void HpglPlotter::dot()
     clipped(at_, at_);
 }
 
+void HpglPlotter::strokeAfresh(std::int32_t ax, std::int32_t ay, std::int32_t bx,
+                               std::int32_t by)
+{
+    if (mountedPen_ != pen_) {
+        record(Kind::SP, pen_, 0);
+        mountedPen_ = pen_;
+        pensUsed_[pen_] = true;
+        down_ = false;
+    }
+    // Lift, travel and lower (drawing on from the pen is stroke()'s); travel right after
+    // travel only moves its end.
+    if (lastIsTravel_) {
+        commands_.back().Arg1 = float(ax);
+        commands_.back().Arg2 = float(ay);
+    } else {
+        record(Kind::PU, ax, ay);
+    }
+    if (width_ != recordedWidth_) {
+        widths_.push_back({std::int64_t(commands_.size()), width_});
+        recordedWidth_ = width_;
+    }
+    record(Kind::PD, bx, by);
+    down_ = true;
+    x_ = bx;
+    y_ = by;
+    if (!drewAnything_) {
+        minX_ = maxX_ = ax;
+        minY_ = maxY_ = ay;
+        drewAnything_ = true;
+    }
+    minX_ = std::min(minX_, std::min(ax, bx));
+    maxX_ = std::max(maxX_, std::max(ax, bx));
+    minY_ = std::min(minY_, std::min(ay, by));
+    maxY_ = std::max(maxY_, std::max(ay, by));
+}
+
 void HpglPlotter::dashed(HpglPoint a, HpglPoint b)
 {
     const double dx = b.x - a.x;

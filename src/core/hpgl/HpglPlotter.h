@@ -112,6 +112,8 @@ private:
     void dashed(HpglPoint a, HpglPoint b);
     void clipped(HpglPoint a, HpglPoint b);
     void stroke(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
+    // A stroke that does not draw on from the pen: a new pen, a lift, a new width.
+    void strokeAfresh(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
     void record(Kind kind, std::int32_t x, std::int32_t y);
     std::array<std::int32_t, 2> turned(HpglPoint p) const;
 
@@ -234,13 +236,7 @@ inline std::array<std::int32_t, 2> HpglPlotter::turned(HpglPoint p) const
 
 inline void HpglPlotter::stroke(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
 {
-    if (mountedPen_ != pen_) {
-        record(Kind::SP, pen_, 0);
-        mountedPen_ = pen_;
-        pensUsed_[pen_] = true;
-        down_ = false;
-    }
-    if (down_ && ax == x_ && ay == y_ && width_ == recordedWidth_) {
+    if (mountedPen_ == pen_ && down_ && ax == x_ && ay == y_ && width_ == recordedWidth_) {
         // Drawing on from where the pen is: the common case, one PA.
         if (bx != x_ || by != y_) {
             record(Kind::PA, bx, by);
@@ -253,30 +249,7 @@ inline void HpglPlotter::stroke(std::int32_t ax, std::int32_t ay, std::int32_t b
         }
         return;
     }
-    // Otherwise lift, travel and lower; travel right after travel only moves its end.
-    if (lastIsTravel_) {
-        commands_.back().Arg1 = float(ax);
-        commands_.back().Arg2 = float(ay);
-    } else {
-        record(Kind::PU, ax, ay);
-    }
-    if (width_ != recordedWidth_) {
-        widths_.push_back({std::int64_t(commands_.size()), width_});
-        recordedWidth_ = width_;
-    }
-    record(Kind::PD, bx, by);
-    down_ = true;
-    x_ = bx;
-    y_ = by;
-    if (!drewAnything_) {
-        minX_ = maxX_ = ax;
-        minY_ = maxY_ = ay;
-        drewAnything_ = true;
-    }
-    minX_ = std::min(minX_, std::min(ax, bx));
-    maxX_ = std::max(maxX_, std::max(ax, bx));
-    minY_ = std::min(minY_, std::min(ay, by));
-    maxY_ = std::max(maxY_, std::max(ay, by));
+    strokeAfresh(ax, ay, bx, by);
 }
 
 inline void HpglPlotter::record(Kind kind, std::int32_t x, std::int32_t y)

@@ -5,7 +5,7 @@
 
 namespace ductora {
 
-void coordinates(HpglState& st, bool relative, int penChange)
+[[gnu::flatten]] void coordinates(HpglState& st, bool relative, int penChange)
 {
     if (penChange == 0)
         st.penDown = false;
@@ -20,17 +20,19 @@ void coordinates(HpglState& st, bool relative, int penChange)
     for (;;) {
         double x = 0;
         double y = 0;
-        HpglLexer::Param p = st.lexer.number(x);
-        if (p == HpglLexer::Param::End)
-            break;
-        if (p == HpglLexer::Param::Number)
-            p = st.lexer.number(y);
-        if (p != HpglLexer::Param::Number) {
-            // A lone X, or a byte that is no number: the rest of the command is skipped.
-            bad = true;
-            if (p == HpglLexer::Param::Bad)
-                st.lexer.skipRest();
-            break;
+        if (!st.lexer.pair(x, y)) {
+            HpglLexer::Param p = st.lexer.number(x);
+            if (p == HpglLexer::Param::End)
+                break;
+            if (p == HpglLexer::Param::Number)
+                p = st.lexer.number(y);
+            if (p != HpglLexer::Param::Number) {
+                // A lone X, or a byte that is no number: the rest of the command is skipped.
+                bad = true;
+                if (p == HpglLexer::Param::Bad)
+                    st.lexer.skipRest();
+                break;
+            }
         }
         any = true;
         if (!st.inRange(x) || !st.inRange(y)) {
