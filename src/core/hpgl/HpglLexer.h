@@ -100,11 +100,12 @@ private:
         // Room for three separators, a sign, 15 digits and the byte after them.
         if (end_ - q < 24)
             return nullptr;
-        q += QuickGap[static_cast<unsigned char>(*q)];
-        q += QuickGap[static_cast<unsigned char>(*q)];
-        q += QuickGap[static_cast<unsigned char>(*q)];
-        const bool negative = *q == '-';
-        q += negative || *q == '+';
+        // Branches here, not sums: the bytes' addresses then do not wait on one another.
+        for (int i = 0; i < 3 && isQuickGap(*q); ++i)
+            ++q;
+        bool negative = false;
+        if (*q == '-' || *q == '+')
+            negative = *q++ == '-';
         std::uint64_t bytes;
         std::memcpy(&bytes, q, sizeof bytes);
         const std::uint64_t values = lessZeros(bytes);
@@ -133,11 +134,7 @@ private:
     }
     // The separators quickNumber() passes over, and the bytes after digits that make the
     // number more than a whole one.
-    static constexpr std::array<std::uint8_t, 256> QuickGap = [] {
-        std::array<std::uint8_t, 256> gap{};
-        gap[','] = gap[' '] = gap['\r'] = gap['\n'] = 1;
-        return gap;
-    }();
+    static bool isQuickGap(char c) { return c == ',' || c == '\r' || c == '\n' || c == ' '; }
     static constexpr std::array<bool, 256> FractionOrExponent = [] {
         std::array<bool, 256> goesOn{};
         goesOn['.'] = goesOn['e'] = goesOn['E'] = true;

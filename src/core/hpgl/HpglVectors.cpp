@@ -21,11 +21,14 @@ namespace ductora {
         double x = 0;
         double y = 0;
         if (!st.lexer.pair(x, y)) {
-            HpglLexer::Param p = st.lexer.number(x);
+            // The careful way, into numbers of its own: x and y then stay in registers.
+            double cx = 0;
+            double cy = 0;
+            HpglLexer::Param p = st.lexer.number(cx);
             if (p == HpglLexer::Param::End)
                 break;
             if (p == HpglLexer::Param::Number)
-                p = st.lexer.number(y);
+                p = st.lexer.number(cy);
             if (p != HpglLexer::Param::Number) {
                 // A lone X, or a byte that is no number: the rest of the command is skipped.
                 bad = true;
@@ -33,6 +36,8 @@ namespace ductora {
                     st.lexer.skipRest();
                 break;
             }
+            x = cx;
+            y = cy;
         }
         any = true;
         if (!st.inRange(x) || !st.inRange(y)) {
