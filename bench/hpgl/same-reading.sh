@@ -2,8 +2,8 @@
 # Proves that two builds of the HP-GL import read files alike: runs both builds' hpgl_dump
 # (everything the import makes of a file, read from memory, in small blocks and as a stream)
 # and both builds' ductora-render --hpgl --info and --commands on the corpus, the fuzzer's
-# seeds, the generated benchmark file and any further files or folders given, and fails
-# naming the first file that differs.
+# seeds, the generated benchmark file and any further files or folders given (such as the
+# files of make-odd-hpgl.py or a fuzzer's corpus), and fails naming every reading that differs.
 #
 #   bench/hpgl/same-reading.sh OLD_BUILD NEW_BUILD [FILE_OR_FOLDER...]
 set -euo pipefail
@@ -35,7 +35,7 @@ compare() { # LABEL COMMAND-ARGS... (run under both builds, the build's folder r
   "${@//@/$new}" >"$work/new" 2>&1 || true
   if ! cmp -s "$work/old" "$work/new"; then
     echo "DIFFERENT: $label"
-    diff "$work/old" "$work/new" | head -20
+    diff "$work/old" "$work/new" | head -20 || true
     differ=$((differ + 1))
   fi
 }

@@ -34,11 +34,13 @@ void HpglPlotter::setWindow(const HpglRect& w)
     // Never beyond the coordinate range; a window outside it leaves nothing to draw.
     window_ = {std::max(w.left, WholeRange.left), std::max(w.bottom, WholeRange.bottom),
                std::min(w.right, WholeRange.right), std::min(w.top, WholeRange.top)};
+    drawingOn_ = false;
 }
 
 void HpglPlotter::clearWindow()
 {
     window_ = WholeRange;
+    drawingOn_ = false;
 }
 
 void HpglPlotter::setSolid()
@@ -72,6 +74,7 @@ void HpglPlotter::setDotsOnly()
 void HpglPlotter::moveTo(HpglPoint p)
 {
     at_ = p; // a fixed pattern's residue carries over pen-up moves
+    drawingOn_ = false;
 }
 
 void HpglPlotter::dot()
