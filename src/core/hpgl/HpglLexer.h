@@ -101,8 +101,14 @@ private:
         if (end_ - q < 24)
             return nullptr;
         // Branches here, not sums: the bytes' addresses then do not wait on one another.
-        for (int i = 0; i < 3 && isQuickGap(*q); ++i)
+        if (QuickGap[static_cast<unsigned char>(*q)]) {
             ++q;
+            if (QuickGap[static_cast<unsigned char>(*q)]) {
+                ++q;
+                if (QuickGap[static_cast<unsigned char>(*q)])
+                    ++q;
+            }
+        }
         bool negative = false;
         if (*q == '-' || *q == '+')
             negative = *q++ == '-';
@@ -134,7 +140,11 @@ private:
     }
     // The separators quickNumber() passes over, and the bytes after digits that make the
     // number more than a whole one.
-    static bool isQuickGap(char c) { return c == ',' || c == '\r' || c == '\n' || c == ' '; }
+    static constexpr std::array<bool, 256> QuickGap = [] {
+        std::array<bool, 256> gap{};
+        gap[','] = gap[' '] = gap['\r'] = gap['\n'] = true;
+        return gap;
+    }();
     static constexpr std::array<bool, 256> FractionOrExponent = [] {
         std::array<bool, 256> goesOn{};
         goesOn['.'] = goesOn['e'] = goesOn['E'] = true;

@@ -17,7 +17,8 @@ const HpglRect WholeRange{-HpglPlotter::HardLimit, -HpglPlotter::HardLimit, Hpgl
 } // namespace
 
 HpglPlotter::HpglPlotter(std::int64_t maxCommands, std::int64_t maxWork)
-    : window_(WholeRange), maxCommands_(std::max<std::int64_t>(maxCommands, 2)), maxWork_(maxWork)
+    : window_(WholeRange), maxCommands_(std::max<std::int64_t>(maxCommands, 2)), maxWork_(maxWork),
+      room_(maxCommands_ - 1)
 {
 }
 
@@ -234,6 +235,7 @@ void HpglPlotter::finish(DrawingDocument& out)
     }
     out.Commands = std::move(commands_);
     commands_ = {};
+    room_ = maxCommands_ - 1;
     lastIsTravel_ = false;
     out.PensUsed = pensUsed_;
     out.PenWidths = std::move(widths_);
@@ -251,6 +253,7 @@ void HpglPlotter::takeCommands(std::vector<PlotCommand>& out, bool all)
     const auto end = commands_.end() - std::ptrdiff_t(keep);
     out.insert(out.end(), commands_.begin(), end);
     commands_.erase(commands_.begin(), end);
+    room_ = maxCommands_ - 1 - std::int64_t(commands_.size());
     if (keep == 0)
         lastIsTravel_ = false;
 }

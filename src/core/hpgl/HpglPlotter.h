@@ -83,14 +83,14 @@ public:
 
     // True once the drawing needs more commands than a run can plot, or more work than the
     // import may take; nothing more is kept.
-    bool full() const { return full_ || overworked_; }
+    bool full() const { return stopped_; }
     bool overworked() const { return overworked_; }
     // Counts work done outside the plotter (fill crossings); false once over the bound.
     bool spend(std::int64_t units)
     {
         work_ += units;
         if (work_ > maxWork_)
-            overworked_ = true;
+            overworked_ = stopped_ = true;
         return !overworked_;
     }
     // Room for the commands a drawing of this many bytes is likely to need. Room that stays
@@ -161,6 +161,9 @@ private:
     std::int64_t maxWork_;
     bool overworked_ = false;
     bool full_ = false;
+    bool stopped_ = false; // full_ or overworked_, in one test
+    // How many more commands record() may make: one is always kept back for the last PU.
+    std::int64_t room_;
 };
 
 // The path every stroke takes, kept inline: a drawing has millions of them.
@@ -286,10 +289,11 @@ inline void HpglPlotter::drawOn(std::int32_t bx, std::int32_t by)
 inline void HpglPlotter::record(Kind kind, std::int32_t x, std::int32_t y)
 {
     // One command is kept back for the PU that lifts the pen at the end.
-    if (std::int64_t(commands_.size()) >= maxCommands_ - 1) {
-        full_ = true;
+    if (room_ <= 0) {
+        full_ = stopped_ = true;
         return;
     }
+    --room_;
     // Copied whole from a table and then given its coordinates: a command put together on the
     // stack from its bytes would be read back before those stores land, a stall on every pair.
     static constexpr PlotCommand Blank[4] = {{"SP"}, {"PU"}, {"PD"}, {"PA"}};
