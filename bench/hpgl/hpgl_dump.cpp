@@ -102,8 +102,8 @@ int main(int argc, char** argv)
         {
             DrawingDocument d;
             QString error;
-            const bool ok =
-                importHpgl(std::string_view(bytes.constData(), std::size_t(bytes.size())), d, &error);
+            const bool ok = importHpgl(
+                std::string_view(bytes.constData(), std::size_t(bytes.size())), d, &error);
             printDocument("memory", ok, error, d);
         }
         {

@@ -91,10 +91,10 @@ public:
 
 private:
     // Most numbers lie whole in the block after a comma or a line break: a whole number of up
-    // to 15 digits is read straight from it, without a branch on its bytes where it can be.
-    // Returns where it ends, or null for anything else (near the end of the block, more than
-    // three separators before it, a fraction, an exponent, no number), which numberSlowly()
-    // then reads instead, to the same value.
+    // to 15 digits is read straight from it, up to eight digits at once. Returns where it
+    // ends, or null for anything else (near the end of the block, more than three separators
+    // before it, a fraction, an exponent, no number), which numberSlowly() then reads instead;
+    // both ways give a number the same value.
     const char* quickNumber(const char* q, double& value) const
     {
         // Room for three separators, a sign, 15 digits and the byte after them.

@@ -83,8 +83,7 @@ void HpglPlotter::dot()
     clipped(at_, at_);
 }
 
-void HpglPlotter::strokeAfresh(std::int32_t ax, std::int32_t ay, std::int32_t bx,
-                               std::int32_t by)
+void HpglPlotter::strokeAfresh(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
 {
     if (mountedPen_ != pen_) {
         record(Kind::SP, pen_, 0);

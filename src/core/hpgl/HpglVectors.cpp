@@ -5,6 +5,8 @@
 
 namespace ductora {
 
+// Every pair of a file comes through here: everything it calls is inlined into it (flatten),
+// so that a pair's way from the bytes to the command list makes no call.
 [[gnu::flatten]] void coordinates(HpglState& st, bool relative, int penChange)
 {
     if (penChange == 0)
