@@ -46,7 +46,9 @@ public:
         return numberSlowly(value);
     }
     // Two numbers the quick way, as most pairs come; false (nothing read) when either needs
-    // the careful way of number().
+    // the careful way of number(). Numbers read so are whole and below QuickLimit in size.
+    static constexpr int MostQuickDigits = 9;
+    static constexpr double QuickLimit = 999'999'999.0;
     bool pair(double& x, double& y)
     {
         const char* q = quickNumber(p_, x);
@@ -91,13 +93,13 @@ public:
 
 private:
     // Most numbers lie whole in the block after a comma or a line break: a whole number of up
-    // to 15 digits is read straight from it, up to eight digits at once. Returns where it
+    // to MostQuickDigits digits is read straight from it, up to eight digits at once. Returns where it
     // ends, or null for anything else (near the end of the block, more than three separators
     // before it, a fraction, an exponent, no number), which numberSlowly() then reads instead;
     // both ways give a number the same value.
     const char* quickNumber(const char* q, double& value) const
     {
-        // Room for three separators, a sign, 15 digits and the byte after them.
+        // Room for three separators, a sign, the digits and the byte after them.
         if (end_ - q < 24)
             return nullptr;
         // Branches here, not sums: the bytes' addresses then do not wait on one another.
@@ -125,14 +127,14 @@ private:
         } else {
             whole = 0;
             const char* digits = q;
-            while (static_cast<unsigned char>(*q - '0') < 10 && q - digits < 15)
+            while (static_cast<unsigned char>(*q - '0') < 10 && q - digits < MostQuickDigits)
                 whole = whole * 10 + static_cast<unsigned>(*q++ - '0');
             if (static_cast<unsigned char>(*q - '0') < 10)
                 return nullptr;
         }
         if (FractionOrExponent[static_cast<unsigned char>(*q)])
             return nullptr;
-        // Below 2^53: exact as a double, and negated by its sign bit alone ("-0" is -0.0).
+        // Exact as a double, and negated by its sign bit alone ("-0" is -0.0).
         const double magnitude = double(static_cast<std::int64_t>(whole));
         value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
                                       (std::uint64_t(negative) << 63));

@@ -22,7 +22,8 @@ namespace ductora {
     for (;;) {
         double x = 0;
         double y = 0;
-        if (!st.lexer.pair(x, y)) {
+        static_assert(HpglLexer::QuickLimit <= HpglState::MaxParameter);
+        if (!st.lexer.pair(x, y)) { // the quick way's numbers are in range
             // The careful way, into numbers of its own: x and y then stay in registers.
             double cx = 0;
             double cy = 0;
@@ -38,14 +39,15 @@ namespace ductora {
                     st.lexer.skipRest();
                 break;
             }
+            any = true;
+            if (!st.inRange(cx) || !st.inRange(cy)) {
+                bad = true;
+                continue;
+            }
             x = cx;
             y = cy;
         }
         any = true;
-        if (!st.inRange(x) || !st.inRange(y)) {
-            bad = true;
-            continue;
-        }
         const HpglPoint target = relativeMode ? HpglPoint{st.at.x + st.ax * x, st.at.y + st.ay * y}
                                               : st.toPlotter({x, y});
         plotTo(st, target);
