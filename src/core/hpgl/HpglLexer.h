@@ -172,9 +172,11 @@ private:
         // The first byte is the leading digit: moved up, the later bytes drop out and the
         // bytes let in are leading zeros.
         std::uint64_t v = values << (64 - 8 * n);
-        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-        return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+        // Neighbours joined pairwise, each step one multiplication: a * 10 + b for the bytes,
+        // then for the pairs of bytes a * 100 + b, then a * 10000 + b for the halves.
+        v = (v * (10 * 256 + 1)) >> 8;
+        v = ((v & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
+        return ((v & 0x0000FFFF0000FFFFu) * (10000 * 4294967296u + 1)) >> 32;
     }
     bool refill();
     // At least n bytes from the current one on, when the bytes have them (n <= LookAhead).
