@@ -93,8 +93,8 @@ public:
 
 private:
     // Most numbers lie whole in the block after a comma or a line break: a whole number of up
-    // to MostQuickDigits digits is read straight from it, up to eight digits at once. Returns where it
-    // ends, or null for anything else (near the end of the block, more than three separators
+    // to MostQuickDigits digits is read straight from it, up to eight digits at once. Returns where
+    // it ends, or null for anything else (near the end of the block, more than three separators
     // before it, a fraction, an exponent, no number), which numberSlowly() then reads instead;
     // both ways give a number the same value.
     const char* quickNumber(const char* q, double& value) const
