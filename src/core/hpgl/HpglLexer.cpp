@@ -34,13 +34,33 @@ HpglLexer::HpglLexer(QIODevice* device, std::int64_t blockSize)
     begin_ = p_ = end_ = block_.get();
 }
 
+void HpglLexer::keepCaptured()
+{
+    if (!capturing_)
+        return;
+    const std::size_t room = MaxCaptured - std::min(captured_.size(), MaxCaptured);
+    captured_.append(captureFrom_, std::min(room, static_cast<std::size_t>(p_ - captureFrom_)));
+    captureFrom_ = p_;
+}
+
+std::string HpglLexer::captured() const
+{
+    if (!capturing_)
+        return {};
+    std::string text = captured_;
+    const std::size_t room = MaxCaptured - std::min(text.size(), MaxCaptured);
+    text.append(captureFrom_, std::min(room, static_cast<std::size_t>(p_ - captureFrom_)));
+    return text;
+}
+
 bool HpglLexer::refill()
 {
     if (!device_ || readFailed_)
         return false;
+    keepCaptured();
     base_ += end_ - begin_;
     const qint64 n = device_->read(block_.get(), blockSize_);
-    begin_ = p_ = block_.get();
+    begin_ = p_ = captureFrom_ = block_.get();
     if (n < 0)
         readFailed_ = true;
     end_ = begin_ + (n > 0 ? n : 0);
@@ -54,10 +74,11 @@ bool HpglLexer::ensure(std::int64_t n)
     if (!device_ || readFailed_)
         return false;
     // Keep the bytes not yet read at the front and read on behind them.
+    keepCaptured();
     const std::int64_t kept = end_ - p_;
     base_ += p_ - begin_;
     std::memmove(block_.get(), p_, static_cast<std::size_t>(kept));
-    begin_ = p_ = block_.get();
+    begin_ = p_ = captureFrom_ = block_.get();
     end_ = begin_ + kept;
     while (end_ - p_ < n) {
         const qint64 got =
@@ -95,8 +116,10 @@ HpglLexer::Next HpglLexer::next(char mnemonic[2], std::int64_t& offset)
             continue;
         }
         offset = this->offset();
-        if (capturing_)
+        if (capturing_) {
             captured_.clear();
+            captureFrom_ = p_;
+        }
         if (isHpglLetter(c)) {
             getByte();
             const int d = peekByte();
@@ -104,8 +127,6 @@ HpglLexer::Next HpglLexer::next(char mnemonic[2], std::int64_t& offset)
                 ++p_;
                 mnemonic[0] = static_cast<char>(c & ~0x20);
                 mnemonic[1] = static_cast<char>(d & ~0x20);
-                if (capturing_)
-                    captured_.push_back(static_cast<char>(d));
                 return Next::Mnemonic;
             }
             return Next::Stray;

@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -38,36 +39,25 @@ public:
     // start a number (the caller then skips the rest with skipRest()).
     Param number(double& value)
     {
-        // Most numbers lie whole in the block, after a comma or a line break: read them straight
-        // from it, keeping what the shown text of the command still lacks.
-        {
-            const char* q = p_;
-            while (q < end_ && (*q == ',' || *q == ' ' || *q == '\r' || *q == '\n'))
-                ++q;
-            if (end_ - q < 20)
-                return numberSlowly(value); // near the end of the block: the careful way
-            bool negative = false;
-            if (*q == '+' || *q == '-')
-                negative = *q++ == '-';
-            std::uint64_t whole = 0;
-            const char* digits = q;
-            const int n = leadingDigits(q, whole);
-            if (n < 8) {
-                q += n;
-            } else {
-                while (static_cast<unsigned char>(*q - '0') < 10 && q - digits < 15)
-                    whole = whole * 10 + static_cast<unsigned>(*q++ - '0');
-            }
-            if (q > digits && static_cast<unsigned char>(*q - '0') >= 10 && *q != '.' &&
-                (*q | 0x20) != 'e') {
-                if (capturing_ && captured_.size() < MaxCaptured)
-                    capture(p_, q);
-                p_ = q;
-                value = negative ? -double(whole) : double(whole);
-                return Param::Number;
-            }
+        if (const char* q = quickNumber(p_, value)) {
+            p_ = q;
+            return Param::Number;
         }
         return numberSlowly(value);
+    }
+    // Two numbers the quick way, as most pairs come; false (nothing read) when either needs
+    // the careful way of number(). Numbers read so are whole and below QuickLimit in size.
+    static constexpr int MostQuickDigits = 9;
+    static constexpr double QuickLimit = 999'999'999.0;
+    bool pair(double& x, double& y)
+    {
+        const char* q = quickNumber(p_, x);
+        if (q)
+            q = quickNumber(q, y);
+        if (!q)
+            return false;
+        p_ = q;
+        return true;
     }
     // Skips the rest of the current command, quoted strings included.
     void skipRest();
@@ -82,66 +72,118 @@ public:
     int getByte()
     {
         const int c = peekByte();
-        if (c >= 0) {
-            if (capturing_)
-                capture(static_cast<char>(c));
+        if (c >= 0)
             ++p_;
-        }
         return c;
     }
     std::int64_t offset() const { return base_ + (p_ - begin_); }
 
-    // While on, the bytes read are kept (up to a short length) so that a command that is not
-    // understood can be shown.
+    // While on, the bytes read since the current command began are kept (up to a short
+    // length) so that a command that is not understood can be shown. They are taken from the
+    // block only when asked for or when the block is about to change, not byte by byte.
     void startCapture(bool on)
     {
         capturing_ = on;
         captured_.clear();
+        captureFrom_ = p_;
     }
-    const std::string& captured() const { return captured_; }
+    std::string captured() const;
 
     bool readFailed() const { return readFailed_; }
 
 private:
-    // How many of the eight bytes at q (all readable) are digits before the first other byte,
-    // all eight tested at once; below eight, `whole` is their value. Eight: nothing is set,
-    // the caller reads on one by one.
-    static int leadingDigits(const char* q, std::uint64_t& whole)
+    // Most numbers lie whole in the block after a comma or a line break: a whole number of up
+    // to MostQuickDigits digits is read straight from it, up to eight digits at once. Returns where
+    // it ends, or null for anything else (near the end of the block, more than three separators
+    // before it, a fraction, an exponent, no number), which numberSlowly() then reads instead;
+    // both ways give a number the same value.
+    const char* quickNumber(const char* q, double& value) const
     {
-        if constexpr (std::endian::native != std::endian::little)
-            return 8;
+        // Room for three separators, a sign, the digits and the byte after them.
+        if (end_ - q < 24)
+            return nullptr;
+        // Branches here, not sums: the bytes' addresses then do not wait on one another.
+        if (QuickGap[static_cast<unsigned char>(*q)]) {
+            ++q;
+            if (QuickGap[static_cast<unsigned char>(*q)]) {
+                ++q;
+                if (QuickGap[static_cast<unsigned char>(*q)])
+                    ++q;
+            }
+        }
+        bool negative = false;
+        if (*q == '-' || *q == '+')
+            negative = *q++ == '-';
         std::uint64_t bytes;
         std::memcpy(&bytes, q, sizeof bytes);
-        constexpr std::uint64_t High = 0xF0F0F0F0F0F0F0F0u;
-        constexpr std::uint64_t Zeros = 0x3030303030303030u;
-        // A digit is 0x30..0x39: high half 3, and still 3 with 6 added. A carry out of a byte
-        // only reaches bytes after a non-digit, which are never counted.
-        const std::uint64_t other =
-            ((bytes & High) ^ Zeros) | (((bytes + 0x0606060606060606u) & High) ^ Zeros);
-        const int n = other == 0 ? 8 : std::countr_zero(other) / 8;
-        if (n == 0 || n == 8)
-            return n;
-        // The first byte is the leading digit: moved up, the bytes let in are leading zeros.
-        std::uint64_t v = (bytes << (64 - 8 * n)) & 0x0F0F0F0F0F0F0F0Fu;
-        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-        whole = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
-        return n;
+        const std::uint64_t values = lessZeros(bytes);
+        const int n = leadingDigits(values);
+        std::uint64_t whole;
+        if (n < 8) {
+            if (n == 0)
+                return nullptr;
+            whole = digitsValue(values, n);
+            q += n;
+        } else {
+            whole = 0;
+            const char* digits = q;
+            while (static_cast<unsigned char>(*q - '0') < 10 && q - digits < MostQuickDigits)
+                whole = whole * 10 + static_cast<unsigned>(*q++ - '0');
+            if (static_cast<unsigned char>(*q - '0') < 10)
+                return nullptr;
+        }
+        if (FractionOrExponent[static_cast<unsigned char>(*q)])
+            return nullptr;
+        // Exact as a double, and negated by its sign bit alone ("-0" is -0.0).
+        const double magnitude = double(static_cast<std::int64_t>(whole));
+        value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
+                                      (std::uint64_t(negative) << 63));
+        return q;
+    }
+    // The separators quickNumber() passes over, and the bytes after digits that make the
+    // number more than a whole one.
+    static constexpr std::array<bool, 256> QuickGap = [] {
+        std::array<bool, 256> gap{};
+        gap[','] = gap[' '] = gap['\r'] = gap['\n'] = true;
+        return gap;
+    }();
+    static constexpr std::array<bool, 256> FractionOrExponent = [] {
+        std::array<bool, 256> goesOn{};
+        goesOn['.'] = goesOn['e'] = goesOn['E'] = true;
+        return goesOn;
+    }();
+    // The eight bytes (in memory order) less '0' each: a digit becomes its value.
+    static std::uint64_t lessZeros(std::uint64_t bytes) { return bytes - 0x3030303030303030u; }
+    // How many of the eight bytes are digits before the first other byte, all eight tested at
+    // once on lessZeros() of them.
+    static int leadingDigits(std::uint64_t values)
+    {
+        if constexpr (std::endian::native != std::endian::little)
+            return 8; // the caller reads on one by one
+        // A digit's byte is now 0..9; any other is 10 or more, its high bit set with 0x76
+        // added or already. Borrows and carries only reach bytes after a non-digit, which are
+        // never counted.
+        const std::uint64_t other = ((values + 0x7676767676767676u) | values) & 0x8080808080808080u;
+        return std::countr_zero(other) / 8; // 8 when all are digits
+    }
+    // The value of the first n (1 to 7) digits of lessZeros().
+    static std::uint64_t digitsValue(std::uint64_t values, int n)
+    {
+        // The first byte is the leading digit: moved up, the later bytes drop out and the
+        // bytes let in are leading zeros.
+        std::uint64_t v = values << (64 - 8 * n);
+        // Neighbours joined pairwise, each step one multiplication: a * 10 + b for the bytes,
+        // then for the pairs of bytes a * 100 + b, then a * 10000 + b for the halves.
+        v = (v * (10 * 256 + 1)) >> 8;
+        v = ((v & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
+        return ((v & 0x0000FFFF0000FFFFu) * (10000 * 4294967296u + 1)) >> 32;
     }
     bool refill();
     // At least n bytes from the current one on, when the bytes have them (n <= LookAhead).
     bool ensure(std::int64_t n);
     static constexpr std::int64_t LookAhead = 16;
-    void capture(char c)
-    {
-        if (captured_.size() < MaxCaptured)
-            captured_.push_back(c);
-    }
-    void capture(const char* from, const char* to)
-    {
-        const std::size_t room = MaxCaptured - std::min(captured_.size(), MaxCaptured);
-        captured_.append(from, std::min(room, static_cast<std::size_t>(to - from)));
-    }
+    // Keeps what the capture has read of the block before the block changes.
+    void keepCaptured();
     void skipEscape();
     void skipLine();
     bool readEscapeValue(double& value);
@@ -159,6 +201,7 @@ private:
     bool readFailed_ = false;
     bool pclPart_ = false;
     bool capturing_ = false;
+    const char* captureFrom_ = nullptr; // the first byte of the block not yet in captured_
     std::string captured_;
 };
 

@@ -17,7 +17,8 @@ const HpglRect WholeRange{-HpglPlotter::HardLimit, -HpglPlotter::HardLimit, Hpgl
 } // namespace
 
 HpglPlotter::HpglPlotter(std::int64_t maxCommands, std::int64_t maxWork)
-    : window_(WholeRange), maxCommands_(std::max<std::int64_t>(maxCommands, 2)), maxWork_(maxWork)
+    : window_(WholeRange), maxCommands_(std::max<std::int64_t>(maxCommands, 2)), maxWork_(maxWork),
+      room_(maxCommands_ - 1)
 {
 }
 
@@ -34,11 +35,13 @@ void HpglPlotter::setWindow(const HpglRect& w)
     // Never beyond the coordinate range; a window outside it leaves nothing to draw.
     window_ = {std::max(w.left, WholeRange.left), std::max(w.bottom, WholeRange.bottom),
                std::min(w.right, WholeRange.right), std::min(w.top, WholeRange.top)};
+    drawingOn_ = false;
 }
 
 void HpglPlotter::clearWindow()
 {
     window_ = WholeRange;
+    drawingOn_ = false;
 }
 
 void HpglPlotter::setSolid()
@@ -72,11 +75,47 @@ void HpglPlotter::setDotsOnly()
 void HpglPlotter::moveTo(HpglPoint p)
 {
     at_ = p; // a fixed pattern's residue carries over pen-up moves
+    drawingOn_ = false;
 }
 
 void HpglPlotter::dot()
 {
     clipped(at_, at_);
+}
+
+void HpglPlotter::strokeAfresh(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
+{
+    if (mountedPen_ != pen_) {
+        record(Kind::SP, pen_, 0);
+        mountedPen_ = pen_;
+        pensUsed_[pen_] = true;
+        down_ = false;
+    }
+    // Lift, travel and lower (drawing on from the pen is stroke()'s); travel right after
+    // travel only moves its end.
+    if (lastIsTravel_) {
+        commands_.back().Arg1 = float(ax);
+        commands_.back().Arg2 = float(ay);
+    } else {
+        record(Kind::PU, ax, ay);
+    }
+    if (width_ != recordedWidth_) {
+        widths_.push_back({std::int64_t(commands_.size()), width_});
+        recordedWidth_ = width_;
+    }
+    record(Kind::PD, bx, by);
+    down_ = true;
+    x_ = bx;
+    y_ = by;
+    if (!drewAnything_) {
+        minX_ = maxX_ = ax;
+        minY_ = maxY_ = ay;
+        drewAnything_ = true;
+    }
+    minX_ = std::min(minX_, std::min(ax, bx));
+    maxX_ = std::max(maxX_, std::max(ax, bx));
+    minY_ = std::min(minY_, std::min(ay, by));
+    maxY_ = std::max(maxY_, std::max(ay, by));
 }
 
 void HpglPlotter::dashed(HpglPoint a, HpglPoint b)
@@ -195,6 +234,7 @@ void HpglPlotter::finish(DrawingDocument& out)
     }
     out.Commands = std::move(commands_);
     commands_ = {};
+    room_ = maxCommands_ - 1;
     lastIsTravel_ = false;
     out.PensUsed = pensUsed_;
     out.PenWidths = std::move(widths_);
@@ -224,6 +264,7 @@ void HpglPlotter::takeCommands(std::vector<PlotCommand>& out, std::vector<PenWid
     widths_.erase(widths_.begin(), w);
     for (PenWidthChange& later : widths_)
         later.Index -= taken;
+    room_ = maxCommands_ - 1 - std::int64_t(commands_.size());
     if (keep == 0)
         lastIsTravel_ = false;
 }

@@ -55,7 +55,11 @@ public:
     void setWindow(const HpglRect& window);
     void clearWindow();
     // 0, 90, 180 or 270 degrees counter-clockwise.
-    void setRotation(int degrees) { rotation_ = degrees; }
+    void setRotation(int degrees)
+    {
+        rotation_ = degrees;
+        drawingOn_ = false;
+    }
 
     // The line type of later strokes: none for solid lines, or a pattern whose whole length
     // is `length` plotter units. Adaptive patterns are stretched so that every line holds a
@@ -79,14 +83,14 @@ public:
 
     // True once the drawing needs more commands than a run can plot, or more work than the
     // import may take; nothing more is kept.
-    bool full() const { return full_ || overworked_; }
+    bool full() const { return stopped_; }
     bool overworked() const { return overworked_; }
     // Counts work done outside the plotter (fill crossings); false once over the bound.
     bool spend(std::int64_t units)
     {
         work_ += units;
         if (work_ > maxWork_)
-            overworked_ = true;
+            overworked_ = stopped_ = true;
         return !overworked_;
     }
     // Room for the commands a drawing of this many bytes is likely to need. Room that stays
@@ -112,12 +116,21 @@ private:
     enum class Kind : std::uint8_t { SP, PU, PD, PA };
 
     void dashed(HpglPoint a, HpglPoint b);
-    void clipped(HpglPoint a, HpglPoint b);
+    // True when the whole segment lay in the window, so that the pen went to b itself.
+    bool clipped(HpglPoint a, HpglPoint b);
     void stroke(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
+    // One PA from the recorded pen, which is down, to b.
+    void drawOn(std::int32_t bx, std::int32_t by);
+    // A stroke that does not draw on from the pen: a new pen, a lift, a new width.
+    void strokeAfresh(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
     void record(Kind kind, std::int32_t x, std::int32_t y);
     std::array<std::int32_t, 2> turned(HpglPoint p) const;
 
     HpglPoint at_;
+    // at_ is where the last solid line ended: inside the window, the recorded pen down at its
+    // rounded place (x_, y_). The next solid line then draws on without testing or rounding
+    // its start again.
+    bool drawingOn_ = false;
     int pen_ = 1;
     int mountedPen_ = 0; // the pen the recorded commands last selected
     HpglRect window_;
@@ -150,17 +163,22 @@ private:
     std::int64_t maxWork_;
     bool overworked_ = false;
     bool full_ = false;
+    bool stopped_ = false; // full_ or overworked_, in one test
+    // How many more commands record() may make: one is always kept back for the last PU.
+    std::int64_t room_;
 };
 
 // The path every stroke takes, kept inline: a drawing has millions of them.
 
+inline bool hpglPointInside(HpglPoint p, const HpglRect& r)
+{
+    return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top;
+}
+
 // Liang-Barsky: clips the segment a-b to the rectangle; false when nothing is left.
 inline bool clipHpglSegment(HpglPoint& a, HpglPoint& b, const HpglRect& r)
 {
-    const auto inside = [&](HpglPoint p) {
-        return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top;
-    };
-    if (inside(a) && inside(b))
+    if (hpglPointInside(a, r) && hpglPointInside(b, r))
         return true; // the common case: nothing to cut
     double t0 = 0.0;
     double t1 = 1.0;
@@ -197,31 +215,46 @@ inline void HpglPlotter::lineTo(HpglPoint p, bool patterned)
 {
     const HpglPoint from = at_;
     at_ = p;
+    const bool drawingOn = drawingOn_;
+    drawingOn_ = false;
     if (pen_ == 0 || !spend(1))
         return; // the pen is put away: nothing to work out
-    if (!patterned || lineKind_ == LineKind::Solid)
-        clipped(from, p);
-    else if (lineKind_ == LineKind::DotsOnly)
+    if (!patterned || lineKind_ == LineKind::Solid) {
+        if (drawingOn && !full() && mountedPen_ == pen_ && width_ == recordedWidth_ &&
+            hpglPointInside(p, window_)) {
+            // What clipped() and stroke() come to when the line starts where the last ended.
+            const auto [bx, by] = turned(p);
+            drawOn(bx, by);
+            drawingOn_ = true;
+            return;
+        }
+        drawingOn_ = clipped(from, p) && !full();
+    } else if (lineKind_ == LineKind::DotsOnly) {
         clipped(p, p);
-    else
+    } else {
         dashed(from, p);
+    }
 }
 
-inline void HpglPlotter::clipped(HpglPoint a, HpglPoint b)
+inline bool HpglPlotter::clipped(HpglPoint a, HpglPoint b)
 {
     if (pen_ == 0 || full())
-        return;
-    if (!clipHpglSegment(a, b, window_))
-        return;
+        return false;
+    const bool inside = hpglPointInside(a, window_) && hpglPointInside(b, window_);
+    if (!inside && !clipHpglSegment(a, b, window_))
+        return false;
     const auto [ax, ay] = turned(a);
     const auto [bx, by] = turned(b);
     stroke(ax, ay, bx, by);
+    return inside;
 }
 
 inline std::array<std::int32_t, 2> HpglPlotter::turned(HpglPoint p) const
 {
     const std::int32_t x = roundSmallToInt32(p.x);
     const std::int32_t y = roundSmallToInt32(p.y);
+    if (rotation_ == 0)
+        return {x, y}; // the common case first
     switch (rotation_) {
     case 90:
         return {-y, x};
@@ -236,58 +269,33 @@ inline std::array<std::int32_t, 2> HpglPlotter::turned(HpglPoint p) const
 
 inline void HpglPlotter::stroke(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
 {
-    if (mountedPen_ != pen_) {
-        record(Kind::SP, pen_, 0);
-        mountedPen_ = pen_;
-        pensUsed_[pen_] = true;
-        down_ = false;
-    }
-    if (down_ && ax == x_ && ay == y_ && width_ == recordedWidth_) {
-        // Drawing on from where the pen is: the common case, one PA.
-        if (bx != x_ || by != y_) {
-            record(Kind::PA, bx, by);
-            x_ = bx;
-            y_ = by;
-            minX_ = std::min(minX_, bx);
-            maxX_ = std::max(maxX_, bx);
-            minY_ = std::min(minY_, by);
-            maxY_ = std::max(maxY_, by);
-        }
+    if (mountedPen_ == pen_ && down_ && ax == x_ && ay == y_ && width_ == recordedWidth_)
+        drawOn(bx, by); // drawing on from where the pen is: the common case
+    else
+        strokeAfresh(ax, ay, bx, by);
+}
+
+inline void HpglPlotter::drawOn(std::int32_t bx, std::int32_t by)
+{
+    if (bx == x_ && by == y_)
         return;
-    }
-    // Otherwise lift, travel and lower; travel right after travel only moves its end.
-    if (lastIsTravel_) {
-        commands_.back().Arg1 = float(ax);
-        commands_.back().Arg2 = float(ay);
-    } else {
-        record(Kind::PU, ax, ay);
-    }
-    if (width_ != recordedWidth_) {
-        widths_.push_back({std::int64_t(commands_.size()), width_});
-        recordedWidth_ = width_;
-    }
-    record(Kind::PD, bx, by);
-    down_ = true;
+    record(Kind::PA, bx, by);
     x_ = bx;
     y_ = by;
-    if (!drewAnything_) {
-        minX_ = maxX_ = ax;
-        minY_ = maxY_ = ay;
-        drewAnything_ = true;
-    }
-    minX_ = std::min(minX_, std::min(ax, bx));
-    maxX_ = std::max(maxX_, std::max(ax, bx));
-    minY_ = std::min(minY_, std::min(ay, by));
-    maxY_ = std::max(maxY_, std::max(ay, by));
+    minX_ = std::min(minX_, bx);
+    maxX_ = std::max(maxX_, bx);
+    minY_ = std::min(minY_, by);
+    maxY_ = std::max(maxY_, by);
 }
 
 inline void HpglPlotter::record(Kind kind, std::int32_t x, std::int32_t y)
 {
     // One command is kept back for the PU that lifts the pen at the end.
-    if (std::int64_t(commands_.size()) >= maxCommands_ - 1) {
-        full_ = true;
+    if (room_ <= 0) {
+        full_ = stopped_ = true;
         return;
     }
+    --room_;
     // Copied whole from a table and then given its coordinates: a command put together on the
     // stack from its bytes would be read back before those stores land, a stall on every pair.
     static constexpr PlotCommand Blank[4] = {{"SP"}, {"PU"}, {"PD"}, {"PA"}};

@@ -5,7 +5,9 @@
 
 namespace ductora {
 
-void coordinates(HpglState& st, bool relative, int penChange)
+// Every pair of a file comes through here: everything it calls is inlined into it (flatten),
+// so that a pair's way from the bytes to the command list makes no call.
+[[gnu::flatten]] void coordinates(HpglState& st, bool relative, int penChange)
 {
     if (penChange == 0)
         st.penDown = false;
@@ -21,25 +23,34 @@ void coordinates(HpglState& st, bool relative, int penChange)
     for (;;) {
         double x = 0;
         double y = 0;
-        HpglLexer::Param p = st.lexer.number(x);
-        if (p == HpglLexer::Param::End)
-            break;
-        if (p == HpglLexer::Param::Number)
-            p = st.lexer.number(y);
-        if (p != HpglLexer::Param::Number) {
-            // A lone X, or a byte that is no number: the rest of the command is skipped.
-            bad = true;
-            if (p == HpglLexer::Param::Bad)
-                st.lexer.skipRest();
-            else
-                why = WrongNumberOfParameters;
-            break;
+        static_assert(HpglLexer::QuickLimit <= HpglState::MaxParameter);
+        if (!st.lexer.pair(x, y)) { // the quick way's numbers are in range
+            // The careful way, into numbers of its own: x and y then stay in registers.
+            double cx = 0;
+            double cy = 0;
+            HpglLexer::Param p = st.lexer.number(cx);
+            if (p == HpglLexer::Param::End)
+                break;
+            if (p == HpglLexer::Param::Number)
+                p = st.lexer.number(cy);
+            if (p != HpglLexer::Param::Number) {
+                // A lone X, or a byte that is no number: the rest of the command is skipped.
+                bad = true;
+                if (p == HpglLexer::Param::Bad)
+                    st.lexer.skipRest();
+                else
+                    why = WrongNumberOfParameters;
+                break;
+            }
+            any = true;
+            if (!st.inRange(cx) || !st.inRange(cy)) {
+                bad = true;
+                continue;
+            }
+            x = cx;
+            y = cy;
         }
         any = true;
-        if (!st.inRange(x) || !st.inRange(y)) {
-            bad = true;
-            continue;
-        }
         const HpglPoint target = relativeMode ? HpglPoint{st.at.x + st.ax * x, st.at.y + st.ay * y}
                                               : st.toPlotter({x, y});
         plotTo(st, target);

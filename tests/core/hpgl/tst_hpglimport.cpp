@@ -128,6 +128,7 @@ private slots:
     void nothingToDraw();
     void drawingIsMovedToTheOrigin();
     void filesReadInBlocksGiveTheSameDrawing();
+    void skippedTextIsKeptAcrossBlocks();
     void fitKeepsTheOutermostLineOnTheSheet_data();
     void fitKeepsTheOutermostLineOnTheSheet();
     void unreadableFileIsNamed();
@@ -154,6 +155,14 @@ void HpglImportTest::reads_data()
         << "0,0-1,2 1,2-12,23 12,23-123,234 123,234-1234,2345 1234,2345-12345,23456 "
            "12345,23456-123456,234567 123456,234567-1234567,2345678 "
            "1234567,2345678-1234,12 1234,12-9,98 9,98-50,60";
+    // Up to nine digits are read the quick way, longer numbers one digit at a time; both
+    // ways agree, and the range ends at 2^30 - 1 either way (the pair beyond it is skipped).
+    // Scaled down a million times; the leftmost point, at -500, is moved to 0.
+    QTest::newRow("numbers of nine digits and more")
+        << QByteArray("IP0,0,1000,1000;SC0,1000000000,0,1000000000;PU0,0;"
+                      "PD123456789,987654321,0999999999,1073741823,1073741824,5,"
+                      "-000000000000500000000,+1073741823;;;;;;;;;;;;;;;;;;;;;;;;")
+        << "500,0-623,988 623,988-1500,1074 1500,1074-0,1074";
     QTest::newRow("decimals round half to even")
         << QByteArray("PU0.4,0.6;PD99.5,10.5;") << "0,1-100,10";
     QTest::newRow("exponents, as pstoedit writes them")
@@ -1239,6 +1248,36 @@ void HpglImportTest::filesReadInBlocksGiveTheSameDrawing()
     QCOMPARE(fromFile.MaxY, fromBytes.MaxY);
     QCOMPARE(fromFile.Report.Unrecognised, fromBytes.Report.Unrecognised);
     QVERIFY(fromFile.Report.FirstUnrecognised == fromBytes.Report.FirstUnrecognised);
+}
+
+// The text shown for a skipped command is the command's own bytes, also where the file's blocks
+// cut it (and its numbers) anywhere: every block size from one byte to beyond the commands.
+void HpglImportTest::skippedTextIsKeptAcrossBlocks()
+{
+    const QByteArray text = "IN;PU0,0;ZZ12345,67890,13579,24680,11111,22222,33333;PD10,10;\r\n"
+                            "PD 20,1#5;QQ;PA30,30,40,40,5.5e;  YY 1,2\r\n;PU;";
+    const DrawingDocument whole = imported(text);
+    QCOMPARE(whole.Report.FirstUnrecognised.size(), LoadReport::KeptCount);
+    QCOMPARE(whole.Report.FirstUnrecognised[0].Text,
+             QString("ZZ12345,67890,13579,24680,11111,22222,33")); // at most 40 bytes
+    QCOMPARE(whole.Report.FirstUnrecognised[1].Text, QString("PD 20,1#5;"));
+    TempFolder folder;
+    const QString path = folder.write("cut.plt", text);
+    for (int block = 1; block <= 80; ++block) {
+        HpglImportOptions options;
+        options.ReadBlockSize = block;
+        DrawingDocument d;
+        QString error;
+        QVERIFY2(readHpglFile(path, d, &error, options), qPrintable(error));
+        QVERIFY2(d.Report.FirstUnrecognised == whole.Report.FirstUnrecognised,
+                 qPrintable(QStringLiteral("blocks of %1: %2")
+                                .arg(block)
+                                .arg(d.Report.FirstUnrecognised.empty()
+                                         ? QString()
+                                         : d.Report.FirstUnrecognised[0].Text)));
+        QCOMPARE(d.Report.Unrecognised, whole.Report.Unrecognised);
+        QVERIFY(d.Commands == whole.Commands);
+    }
 }
 
 void HpglImportTest::fitKeepsTheOutermostLineOnTheSheet_data()
