@@ -59,14 +59,18 @@ void printDocument(const char* how, bool ok, const QString& error, const Drawing
 class PieceSource : public HpglStream::Source {
 public:
     PieceSource(const QByteArray& bytes, std::int64_t piece) : bytes_(bytes), piece_(piece) {}
-    void commands(std::vector<PlotCommand>& made, HpglPoint pen, bool settled) override
+    void commands(std::vector<PlotCommand>& made, std::vector<PenWidthChange>& widths,
+                  HpglPoint pen, bool settled) override
     {
         if (made.empty() && !settled)
             return;
         std::printf("-- %zu commands, pen %.9g,%.9g%s\n", made.size(), pen.x, pen.y,
                     settled ? " settled" : "");
         printCommands(made);
+        for (const PenWidthChange& w : widths)
+            std::printf(" width %lld:%.9g\n", static_cast<long long>(w.Index), double(w.Width));
         made.clear();
+        widths.clear();
     }
     std::int64_t read(char* data, std::int64_t max) override
     {
