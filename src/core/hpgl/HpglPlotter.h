@@ -56,6 +56,13 @@ public:
     void clearWindow();
     // 0, 90, 180 or 270 degrees counter-clockwise.
     void setRotation(int degrees) { rotation_ = degrees; }
+    // Where the turned axes' (0, 0) lies, in plotter units: on a page, RO also moves the
+    // origin to the lower left corner of the turned page.
+    void setTurnedOrigin(std::int32_t x, std::int32_t y)
+    {
+        originX_ = x;
+        originY_ = y;
+    }
 
     // The line type of later strokes: none for solid lines, or a pattern whose whole length
     // is `length` plotter units. Adaptive patterns are stretched so that every line holds a
@@ -122,6 +129,7 @@ private:
     int mountedPen_ = 0; // the pen the recorded commands last selected
     HpglRect window_;
     int rotation_ = 0;
+    std::int32_t originX_ = 0, originY_ = 0;
 
     enum class LineKind { Solid, Pattern, DotsOnly } lineKind_ = LineKind::Solid;
     HpglDashPattern pattern_;
@@ -224,13 +232,13 @@ inline std::array<std::int32_t, 2> HpglPlotter::turned(HpglPoint p) const
     const std::int32_t y = roundSmallToInt32(p.y);
     switch (rotation_) {
     case 90:
-        return {-y, x};
+        return {originX_ - y, originY_ + x};
     case 180:
-        return {-x, -y};
+        return {originX_ - x, originY_ - y};
     case 270:
-        return {y, -x};
+        return {originX_ + y, originY_ - x};
     default:
-        return {x, y};
+        return {originX_ + x, originY_ + y};
     }
 }
 
