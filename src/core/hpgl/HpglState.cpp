@@ -141,6 +141,7 @@ void HpglState::setDefaultP1P2()
 void HpglState::defaults()
 {
     scaling = Scaling::None;
+    relativePlotting = false; // PU and PD pairs are absolute again
     plotter.clearWindow();
     chordTolerance = 0;
     lineTypeSolid = true;
