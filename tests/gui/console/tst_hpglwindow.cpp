@@ -278,6 +278,13 @@ void HpglWindowTest::pagePlacementPlotsAsTheRendererPlacesIt_data()
     QTest::newRow("hp2xx acad, A4") << "hp2xx-acad.hp"
                                     << "A4"
                                     << "As on an A4 page";
+    // RO90 with a P1/P2 mirrored in Y: turned and shifted onto the page, read again for it.
+    QTest::newRow("fig2dev portrait, A4") << "fig2dev-figure-a4.hpgl"
+                                          << "A4"
+                                          << "As on an A4 page";
+    QTest::newRow("hp2xx subplots, RO90 after every IN, A3") << "hp2xx-subplots.plt"
+                                                             << "A3"
+                                                             << "As on an A3 page";
 }
 
 // "As on an A4 page" in the preview, Draw It: the sheet is the one the renderer's plotter page
