@@ -1,5 +1,6 @@
 // The preview of an HP-GL drawing: where it is placed (fitted, or as on a plotter's page), the
 // picture drawn with the pens' widths, and the label characters the import drew as boxes.
+#include "TempFolder.h"
 #include "common/DrawingDocument.h"
 #include "drawing/Loader.h"
 #include "drawing/PagePlacement.h"
@@ -8,13 +9,16 @@
 #include "preview/LayoutPicture.h"
 #include "preview/PreviewDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace ductora;
 
@@ -89,6 +93,7 @@ private slots:
     void pagePlacement_data();
     void pagePlacement();
     void backToTheFit();
+    void turnedDrawingReadAgainForThePage();
     void penWidthsInThePicture_data();
     void penWidthsInThePicture();
     void missingCharacters_data();
@@ -203,6 +208,44 @@ void TstPreviewHpgl::backToTheFit()
     QCOMPARE(p.drawing.PenWidths, loaded.PenWidths);
     QCOMPARE(p.drawing.PageStarts, loaded.PageStarts);
     QCOMPARE(p.drawing.DrawScale, loaded.DrawScale);
+}
+
+// A drawing that RO turned is read again from its file for the page, where RO also moves the
+// origin to the turned page's corner. Its file gone, the operator is told and the fit stays.
+void TstPreviewHpgl::turnedDrawingReadAgainForThePage()
+{
+    const test::TempFolder folder;
+    const QString path = folder.write("turned.hpgl", "IN;SP1;RO90;PU100,200;PD300,200;");
+    DrawingDocument loaded;
+    QString error;
+    QVERIFY2(
+        readDrawing(path, "turned", BoardWidth, BoardHeight, loaded, &error, DrawingReading::Hpgl),
+        qPrintable(error));
+    {
+        OpenPreview p(loaded);
+        p.child<QComboBox>("cbPlacement")->setCurrentIndex(1);
+        // Turned (100,200) and (300,200) lie on the A4 paper at (11040 - 200, 100) and
+        // (10840, 300), beyond the margins of 420 and 339.5.
+        const QList<PlotCommand> onPage{
+            {"SP", 1}, {"PU", 11260, 439.5}, {"PD", 11260, 639.5}, {"PU", 11260, 639.5}};
+        QCOMPARE(QList<PlotCommand>(p.dialog.previewCommands().begin(),
+                                    p.dialog.previewCommands().end()),
+                 onPage);
+    }
+    QVERIFY(QFile::remove(path));
+    OpenPreview p(loaded);
+    QString told;
+    QTimer::singleShot(0, [&told] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    p.child<QComboBox>("cbPlacement")->setCurrentIndex(1);
+    QVERIFY2(told.contains("turned.hpgl"), qPrintable(told));
+    QCOMPARE(p.child<QComboBox>("cbPlacement")->currentIndex(), 0);
+    QCOMPARE(p.dialog.previewCommands(), loaded.Commands);
+    QVERIFY(p.child("btnTry")->isEnabled());
 }
 
 // A line across the picture, measured where it crosses one column: as many pixels as its pen
