@@ -16,9 +16,18 @@ HpglPage interpreterPage(const PlotterPage& page)
 bool drawingForPage(const DrawingDocument& fitted, const PlotterPage& page,
                     const PenTable<Color>& penColors, DrawingDocument& out, QString* error)
 {
-    if (fitted.Reading != DrawingReading::Hpgl || !fitted.HpglTurned) {
+    // Read without a file (only ever made in memory), a drawing RO left alone is where the
+    // plotter puts it already, as long as it keeps to its own P1/P2.
+    if (fitted.Reading != DrawingReading::Hpgl ||
+        (fitted.DrawingPath.isEmpty() && !fitted.HpglTurned)) {
         out = fitted;
         return true;
+    }
+    if (fitted.DrawingPath.isEmpty()) {
+        if (error)
+            *error =
+                QStringLiteral("The turned drawing has no file to be read again for the page.");
+        return false;
     }
     HpglImportOptions options;
     options.PenColors = penColors;

@@ -278,6 +278,10 @@ void HpglWindowTest::pagePlacementPlotsAsTheRendererPlacesIt_data()
     QTest::newRow("hp2xx acad, A4") << "hp2xx-acad.hp"
                                     << "A4"
                                     << "As on an A4 page";
+    // SC onto the default P1/P2: the page's, not the fitted sheet's.
+    QTest::newRow("gnuplot bars, SC on the default P1/P2, A4") << "gnuplot-bars.hpgl"
+                                                               << "A4"
+                                                               << "As on an A4 page";
     // RO90 with a P1/P2 mirrored in Y: turned and shifted onto the page, read again for it.
     QTest::newRow("fig2dev portrait, A4") << "fig2dev-figure-a4.hpgl"
                                           << "A4"

@@ -93,7 +93,9 @@ private slots:
     void pagePlacement_data();
     void pagePlacement();
     void backToTheFit();
-    void turnedDrawingReadAgainForThePage();
+    void readAgainForThePage_data();
+    void readAgainForThePage();
+    void fileGoneKeepsTheFit();
     void penWidthsInThePicture_data();
     void penWidthsInThePicture();
     void missingCharacters_data();
@@ -210,9 +212,45 @@ void TstPreviewHpgl::backToTheFit()
     QCOMPARE(p.drawing.DrawScale, loaded.DrawScale);
 }
 
-// A drawing that RO turned is read again from its file for the page, where RO also moves the
-// origin to the turned page's corner. Its file gone, the operator is told and the fit stays.
-void TstPreviewHpgl::turnedDrawingReadAgainForThePage()
+// An HP-GL drawing is read again from its file for the page, as the plotter reads it: IN
+// takes the page's P1/P2 (A4: 603,521 and 10603,7721), and RO also moves the origin to the
+// turned page's corner. On paper, beyond the A4 margins of 420 and 339.5.
+void TstPreviewHpgl::readAgainForThePage_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<PlotCommand>>("commands");
+    const PlotCommand sp1{"SP", 1};
+    // Turned (100,200) and (300,200) lie at (11040 - 200, 100) and (10840, 300).
+    QTest::newRow("RO90") << QByteArray("IN;SP1;RO90;PU100,200;PD300,200;")
+                          << QList<PlotCommand>{sp1,
+                                                {"PU", 11260, 439.5},
+                                                {"PD", 11260, 639.5},
+                                                {"PU", 11260, 639.5}};
+    QTest::newRow("SC onto the page's own P1/P2")
+        << QByteArray("IN;SC0,100,0,100;SP1;PU0,0;PD100,0;")
+        << QList<PlotCommand>{sp1, {"PU", 1023, 860.5}, {"PD", 11023, 860.5}, {"PU", 11023, 860.5}};
+}
+
+void TstPreviewHpgl::readAgainForThePage()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<PlotCommand>, commands);
+    const test::TempFolder folder;
+    const QString path = folder.write("drawing.hpgl", file);
+    DrawingDocument loaded;
+    QString error;
+    QVERIFY2(
+        readDrawing(path, "drawing", BoardWidth, BoardHeight, loaded, &error, DrawingReading::Hpgl),
+        qPrintable(error));
+    OpenPreview p(loaded);
+    p.child<QComboBox>("cbPlacement")->setCurrentIndex(1);
+    QCOMPARE(
+        QList<PlotCommand>(p.dialog.previewCommands().begin(), p.dialog.previewCommands().end()),
+        commands);
+}
+
+// The file gone since it was loaded: the operator is told, and the fit stays.
+void TstPreviewHpgl::fileGoneKeepsTheFit()
 {
     const test::TempFolder folder;
     const QString path = folder.write("turned.hpgl", "IN;SP1;RO90;PU100,200;PD300,200;");
@@ -221,17 +259,6 @@ void TstPreviewHpgl::turnedDrawingReadAgainForThePage()
     QVERIFY2(
         readDrawing(path, "turned", BoardWidth, BoardHeight, loaded, &error, DrawingReading::Hpgl),
         qPrintable(error));
-    {
-        OpenPreview p(loaded);
-        p.child<QComboBox>("cbPlacement")->setCurrentIndex(1);
-        // Turned (100,200) and (300,200) lie on the A4 paper at (11040 - 200, 100) and
-        // (10840, 300), beyond the margins of 420 and 339.5.
-        const QList<PlotCommand> onPage{
-            {"SP", 1}, {"PU", 11260, 439.5}, {"PD", 11260, 639.5}, {"PU", 11260, 639.5}};
-        QCOMPARE(QList<PlotCommand>(p.dialog.previewCommands().begin(),
-                                    p.dialog.previewCommands().end()),
-                 onPage);
-    }
     QVERIFY(QFile::remove(path));
     OpenPreview p(loaded);
     QString told;
