@@ -38,6 +38,17 @@ DrawingDocument hpgl(const QByteArray& text)
     return d;
 }
 
+// Read from a file as the loader reads it, the file kept as its path.
+DrawingDocument hpglFile(const QString& path)
+{
+    DrawingDocument d;
+    QString error;
+    if (!readDrawing(path, QStringLiteral("drawing"), BoardWidth, BoardHeight, d, &error,
+                     DrawingReading::Hpgl))
+        qFatal("%s", qPrintable(error));
+    return d;
+}
+
 DrawingDocument dialect(const char* text)
 {
     DrawingDocument d;
@@ -236,12 +247,7 @@ void TstPreviewHpgl::readAgainForThePage()
     QFETCH(QByteArray, file);
     QFETCH(QList<PlotCommand>, commands);
     const test::TempFolder folder;
-    const QString path = folder.write("drawing.hpgl", file);
-    DrawingDocument loaded;
-    QString error;
-    QVERIFY2(
-        readDrawing(path, "drawing", BoardWidth, BoardHeight, loaded, &error, DrawingReading::Hpgl),
-        qPrintable(error));
+    const DrawingDocument loaded = hpglFile(folder.write("drawing.hpgl", file));
     OpenPreview p(loaded);
     p.child<QComboBox>("cbPlacement")->setCurrentIndex(1);
     QCOMPARE(
@@ -254,11 +260,7 @@ void TstPreviewHpgl::fileGoneKeepsTheFit()
 {
     const test::TempFolder folder;
     const QString path = folder.write("turned.hpgl", "IN;SP1;RO90;PU100,200;PD300,200;");
-    DrawingDocument loaded;
-    QString error;
-    QVERIFY2(
-        readDrawing(path, "turned", BoardWidth, BoardHeight, loaded, &error, DrawingReading::Hpgl),
-        qPrintable(error));
+    const DrawingDocument loaded = hpglFile(path);
     QVERIFY(QFile::remove(path));
     OpenPreview p(loaded);
     QString told;
