@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 
+#include "drawing/PagePlacement.h"
 #include "hpgl/HpglStream.h"
 #include "plotter/PlotterDevice.h"
 
@@ -114,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             out += b;
     });
     Source source(device, bytes);
-    HpglStream stream(source);
+    // On the device's page, as a plotter run reads it: RO shifts the axes by its limits.
+    HpglStream stream(source, interpreterPage(PlotterPage::a4()));
     stream.run();
     check(device.ended(), "the job ends with its bytes");
     // Whatever the bytes left behind, the state is still readable.

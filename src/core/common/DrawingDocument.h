@@ -133,6 +133,9 @@ struct DrawingDocument {
     // drawing to lie at >= 0; a plotter's page places it where the file put it.
     std::int32_t HpglOriginX = 0;
     std::int32_t HpglOriginY = 0;
+    // HP-GL only: RO turned some of it. On a plotter's page RO also shifts the origin by the
+    // page's limits, so such a drawing is read again for the page it is placed on.
+    bool HpglTurned = false;
 
     int commandCount() const { return static_cast<int>(Commands.size()); }
 };

@@ -38,6 +38,7 @@ DrawingDocument pageOf(const DrawingDocument& drawing, int page)
     out.PenColorRequests = drawing.PenColorRequests;
     out.HpglOriginX = drawing.HpglOriginX;
     out.HpglOriginY = drawing.HpglOriginY;
+    out.HpglTurned = drawing.HpglTurned;
 
     const auto first = drawing.Commands.begin() + std::ptrdiff_t(range.First);
     const auto end = drawing.Commands.begin() + std::ptrdiff_t(range.End);

@@ -1,11 +1,51 @@
 #include "drawing/PagePlacement.h"
 
+#include "hpgl/HpglImport.h"
 #include "hpgl/HpglPlotter.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ductora {
+
+HpglPage interpreterPage(const PlotterPage& page)
+{
+    return {page.clipRight, page.clipTop, page.p1x, page.p1y, page.p2x, page.p2y};
+}
+
+bool drawingForPage(const DrawingDocument& fitted, const PlotterPage& page,
+                    const PenTable<Color>& penColors, DrawingDocument& out, QString* error)
+{
+    // Read without a file (only ever made in memory), a drawing RO left alone is where the
+    // plotter puts it already, as long as it keeps to its own P1/P2.
+    if (fitted.Reading != DrawingReading::Hpgl ||
+        (fitted.DrawingPath.isEmpty() && !fitted.HpglTurned)) {
+        out = fitted;
+        return true;
+    }
+    if (fitted.DrawingPath.isEmpty()) {
+        if (error)
+            *error =
+                QStringLiteral("The turned drawing has no file to be read again for the page.");
+        return false;
+    }
+    HpglImportOptions options;
+    options.PenColors = penColors;
+    options.Page = interpreterPage(page);
+    DrawingDocument read;
+    if (!readHpglFile(fitted.DrawingPath, read, error, options))
+        return false;
+    out = fitted;
+    out.Commands = std::move(read.Commands);
+    out.PensUsed = read.PensUsed;
+    out.MaxX = read.MaxX;
+    out.MaxY = read.MaxY;
+    out.PageStarts = std::move(read.PageStarts);
+    out.PenWidths = std::move(read.PenWidths);
+    out.HpglOriginX = read.HpglOriginX;
+    out.HpglOriginY = read.HpglOriginY;
+    return true;
+}
 
 float pageScale(const PlotterPage& page, std::int32_t boardWidth, std::int32_t boardHeight)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DrawingDocument.h"
+#include "hpgl/HpglPage.h"
 #include "plotter/PlotterPage.h"
 
 #include <QString>
@@ -19,6 +20,17 @@ struct DrawingPlacement {
     static DrawingPlacement onPage(PlotterPage p) { return {std::move(p)}; }
     bool isFit() const { return !page.has_value(); }
 };
+
+// The page as the HP-GL interpreter takes it: its hard-clip limits and default P1/P2.
+HpglPage interpreterPage(const PlotterPage& page);
+
+// The drawing to place on `page` (placedOnPage): an HP-GL drawing is read again from its file
+// with the page known, as the plotter reads it: IN and IP; take the page's P1/P2 rather than
+// the fitted sheet's, IR its limits, and RO shifts the origin by the page's limits as it turns
+// the axes. The dialect comes back as it is. The pen colours are the carousel's, as the first
+// reading had them. False with a message naming the file when it cannot be read again.
+bool drawingForPage(const DrawingDocument& fitted, const PlotterPage& page,
+                    const PenTable<Color>& penColors, DrawingDocument& out, QString* error);
 
 // The scale at which the page's whole paper covers the sheet, as a drawing run holds it.
 float pageScale(const PlotterPage& page, std::int32_t boardWidth, std::int32_t boardHeight);

@@ -13,7 +13,8 @@ PlotterRun::PlotterRun(Machine& machine, PlotterDevice& device, PlotterPage page
                        std::function<void()> waitForBytes,
                        std::function<void(const QImage&)> sheetDone)
     : machine_(machine), device_(device), page_(std::move(page)),
-      waitForBytes_(std::move(waitForBytes)), sheetDone_(std::move(sheetDone)), stream_(*this)
+      waitForBytes_(std::move(waitForBytes)), sheetDone_(std::move(sheetDone)),
+      stream_(*this, interpreterPage(page_))
 {
     const MachineState& s = machine_.state();
     scale_ = pageScale(page_, s.BoardWidth, s.BoardHeight);

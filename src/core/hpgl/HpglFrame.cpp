@@ -1,5 +1,7 @@
 #include "hpgl/HpglFrame.h"
 
+#include "common/Rounding.h"
+
 #include <algorithm>
 
 namespace ductora {
@@ -9,6 +11,7 @@ void startPlotter(HpglState& st)
     st.report.LastError = NoHpglError; // what a plotter answers OE with starts afresh
     st.rotation = 0;
     st.plotter.setRotation(0);
+    st.plotter.setTurnedOrigin(0, 0);
     st.setDefaultP1P2();
     st.defaults();
     st.penDown = false;
@@ -111,8 +114,9 @@ void rotate(HpglState& st)
     }
     if (r == st.rotation)
         return;
-    // The pen stays where it is on paper; its coordinates turn with the axes. P1 and P2 keep
-    // their values (IP; puts them back at the corners of the turned frame).
+    // The pen stays where it is on paper; its coordinates turn (and on a page shift) with the
+    // axes. P1 and P2 keep their values (IP; puts them back at the corners of the turned
+    // frame).
     const auto turn = [](HpglPoint p, int degrees) {
         switch (degrees) {
         case 90:
@@ -125,9 +129,14 @@ void rotate(HpglState& st)
             return p;
         }
     };
-    st.at = turn(turn(st.at, st.rotation), (360 - r) % 360);
+    const HpglPoint from = st.turnedOrigin(st.rotation);
+    const HpglPoint to = st.turnedOrigin(r);
+    const HpglPoint onPaper = turn(st.at, st.rotation);
+    st.at = turn({onPaper.x + from.x - to.x, onPaper.y + from.y - to.y}, (360 - r) % 360);
     st.rotation = r;
+    st.everTurned = st.everTurned || r != 0;
     st.plotter.setRotation(r);
+    st.plotter.setTurnedOrigin(roundToInt32(to.x), roundToInt32(to.y));
     st.plotter.moveTo(st.at);
     st.updateMapping();
 }

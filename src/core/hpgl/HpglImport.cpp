@@ -16,6 +16,8 @@ bool interpret(HpglLexer& lexer, std::int64_t bytes, DrawingDocument& out, QStri
     out.Report = LoadReport{};
     HpglInterpreter interpreter(lexer, out.Report, options.MaxCommands, options.MaxWork,
                                 options.PenColors);
+    if (options.Page)
+        interpreter.placeOnPage(*options.Page);
     interpreter.plotter().expectBytes(bytes);
     interpreter.run();
     HpglPlotter& plotter = interpreter.plotter();
@@ -24,6 +26,7 @@ bool interpret(HpglLexer& lexer, std::int64_t bytes, DrawingDocument& out, QStri
     const bool drew = plotter.drewAnything();
     plotter.finish(out);
     out.PenColorRequests = interpreter.penColorRequests();
+    out.HpglTurned = interpreter.turned();
     if (full) {
         out.Commands.clear();
         out.Commands.shrink_to_fit();

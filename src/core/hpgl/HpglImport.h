@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/DrawingDocument.h"
+#include "hpgl/HpglPage.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace ductora {
@@ -27,6 +29,9 @@ struct HpglImportOptions {
     std::int64_t MaxWork = 400'000'000;
     // The carousel's pens: a pen the file colours (PC) is drawn by the one nearest that colour.
     PenTable<Color> PenColors = DefaultPenColors;
+    // The plotter's page the drawing is placed on; none: the drawing is fitted to the sheet
+    // (where RO turns about (0, 0), as the move to >= 0 makes any shift the same).
+    std::optional<HpglPage> Page;
 };
 bool importHpgl(std::string_view bytes, DrawingDocument& out, QString* error,
                 const HpglImportOptions& options);

@@ -175,6 +175,12 @@ HpglInterpreter::HpglInterpreter(HpglLexer& lexer, LoadReport& report, std::int6
     startPlotter(state_);
 }
 
+void HpglInterpreter::placeOnPage(const HpglPage& page)
+{
+    state_.page = page;
+    startPlotter(state_);
+}
+
 void HpglInterpreter::run()
 {
     HpglState& st = state_;

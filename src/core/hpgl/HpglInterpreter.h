@@ -16,10 +16,14 @@ public:
     HpglInterpreter(HpglLexer& lexer, LoadReport& report, std::int64_t maxCommands,
                     std::int64_t maxWork, const PenTable<Color>& penColors = DefaultPenColors);
 
+    // Draws on a plotter's page rather than for a fit: IN and IP; take the page's P1/P2, IR
+    // its hard-clip limits, and RO shifts the origin to the turned page's corner. Before run().
+    void placeOnPage(const HpglPage& page);
     // Runs to the end of the bytes or until the plotter is full.
     void run();
     HpglPlotter& plotter() { return state_.plotter; }
     const std::vector<PenColorRequest>& penColorRequests() const { return state_.requests; }
+    bool turned() const { return state_.everTurned; }
 
 private:
     HpglState state_;

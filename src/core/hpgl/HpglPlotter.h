@@ -60,6 +60,14 @@ public:
         rotation_ = degrees;
         drawingOn_ = false;
     }
+    // Where the turned axes' (0, 0) lies, in plotter units: on a page, RO also moves the
+    // origin to the lower left corner of the turned page. 0 whenever the axes are not turned.
+    void setTurnedOrigin(std::int32_t x, std::int32_t y)
+    {
+        originX_ = x;
+        originY_ = y;
+        drawingOn_ = false;
+    }
 
     // The line type of later strokes: none for solid lines, or a pattern whose whole length
     // is `length` plotter units. Adaptive patterns are stretched so that every line holds a
@@ -135,6 +143,7 @@ private:
     int mountedPen_ = 0; // the pen the recorded commands last selected
     HpglRect window_;
     int rotation_ = 0;
+    std::int32_t originX_ = 0, originY_ = 0;
 
     enum class LineKind { Solid, Pattern, DotsOnly } lineKind_ = LineKind::Solid;
     HpglDashPattern pattern_;
@@ -257,13 +266,13 @@ inline std::array<std::int32_t, 2> HpglPlotter::turned(HpglPoint p) const
         return {x, y}; // the common case first
     switch (rotation_) {
     case 90:
-        return {-y, x};
+        return {originX_ - y, originY_ + x};
     case 180:
-        return {-x, -y};
+        return {originX_ - x, originY_ - y};
     case 270:
-        return {y, -x};
+        return {originX_ + y, originY_ - x};
     default:
-        return {x, y};
+        return {originX_ + x, originY_ + y};
     }
 }
 

@@ -104,8 +104,30 @@ bool HpglState::parameters(double* v, int& n, int least, int most)
 
 // ---- the frame and the mapping ------------------------------------------------------------
 
+HpglPoint HpglState::turnedOrigin(int degrees) const
+{
+    if (!page)
+        return {0.0, 0.0};
+    switch (degrees) {
+    case 90:
+        return {page->clipRight, 0.0};
+    case 180:
+        return {page->clipRight, page->clipTop};
+    case 270:
+        return {0.0, page->clipTop};
+    default:
+        return {0.0, 0.0};
+    }
+}
+
 void HpglState::setDefaultP1P2()
 {
+    if (page) {
+        // Turned a quarter, the page's axes trade places, and so do its P1/P2.
+        p1 = turned() ? HpglPoint{page->p1y, page->p1x} : HpglPoint{page->p1x, page->p1y};
+        p2 = turned() ? HpglPoint{page->p2y, page->p2x} : HpglPoint{page->p2x, page->p2y};
+        return;
+    }
     const HpglPoint size = paperSize();
     if (turned()) {
         p1 = {400.0, 250.0};
@@ -119,6 +141,7 @@ void HpglState::setDefaultP1P2()
 void HpglState::defaults()
 {
     scaling = Scaling::None;
+    relativePlotting = false; // PU and PD pairs are absolute again
     plotter.clearWindow();
     chordTolerance = 0;
     lineTypeSolid = true;

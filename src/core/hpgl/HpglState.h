@@ -3,6 +3,7 @@
 #include "common/DrawingDocument.h"
 #include "hpgl/HpglFont.h"
 #include "hpgl/HpglLexer.h"
+#include "hpgl/HpglPage.h"
 #include "hpgl/HpglPlotter.h"
 #include "hpgl/HpglPolygon.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,12 +91,20 @@ struct HpglState {
 
     // ---- the frame and the mapping
 
-    // The sheet as the plot's axes see it: width and height, turned with RO 90 and 270.
+    // The sheet as the plot's axes see it: width and height, turned with RO 90 and 270. On a
+    // plotter's page that is its hard-clip area, which IR's percentages are taken of.
     bool turned() const { return rotation == 90 || rotation == 270; }
     HpglPoint paperSize() const
     {
-        return turned() ? HpglPoint{PaperHeight, PaperWidth} : HpglPoint{PaperWidth, PaperHeight};
+        const HpglPoint size =
+            page ? HpglPoint{page->clipRight, page->clipTop} : HpglPoint{PaperWidth, PaperHeight};
+        return turned() ? HpglPoint{size.y, size.x} : size;
     }
+    // Where the axes RO turns by `degrees` have their (0, 0), in plotter units before
+    // rotation: on a plotter's page RO turns and shifts them, so that the origin is the lower
+    // left corner of the turned hard-clip area. Without a page (a drawing fitted to the
+    // sheet) the axes turn about (0, 0).
+    HpglPoint turnedOrigin(int degrees) const;
     void setDefaultP1P2();
     // Everything IN and DF set back, except P1/P2 and rotation.
     void defaults();
@@ -138,8 +148,10 @@ struct HpglState {
     std::int64_t commandOffset = 0;
 
     // Geometry
+    std::optional<HpglPage> page; // the plotter's page, when the drawing is placed on one
     HpglPoint p1, p2;
     int rotation = 0;
+    bool everTurned = false; // RO turned the axes at some point
     Scaling scaling = Scaling::None;
     double sc[4] = {0, 0, 0, 0};
     double isoLeft = 50.0, isoBottom = 50.0;

@@ -34,7 +34,8 @@ namespace {
 constexpr std::int64_t StreamBlock = 512;
 } // namespace
 
-HpglStream::HpglStream(Source& source) : source_(source), device_(std::make_unique<Device>(*this))
+HpglStream::HpglStream(Source& source, std::optional<HpglPage> page)
+    : source_(source), page_(page), device_(std::make_unique<Device>(*this))
 {
 }
 
@@ -55,6 +56,8 @@ void HpglStream::run()
     // bound never fills, and work is bounded by the bytes that arrive rather than by a total.
     interpreter_ = std::make_unique<HpglInterpreter>(lexer, report_, HpglLimits::MaxCommands,
                                                      std::numeric_limits<std::int64_t>::max() / 4);
+    if (page_)
+        interpreter_->placeOnPage(*page_);
     interpreter_->run();
     flush(true);
     interpreter_.reset();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/DrawingDocument.h"
+#include "hpgl/HpglPage.h"
 #include "hpgl/HpglPlotter.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ductora {
@@ -31,7 +33,8 @@ public:
         virtual std::int64_t read(char* data, std::int64_t max) = 0;
     };
 
-    explicit HpglStream(Source& source);
+    // On `page`, when given: see HpglInterpreter::placeOnPage.
+    explicit HpglStream(Source& source, std::optional<HpglPage> page = std::nullopt);
     ~HpglStream();
 
     // Reads until the source ends.
@@ -45,6 +48,7 @@ public:
 private:
     class Device;
     Source& source_;
+    std::optional<HpglPage> page_;
     LoadReport report_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<HpglInterpreter> interpreter_;

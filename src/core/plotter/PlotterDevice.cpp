@@ -754,9 +754,9 @@ void PlotterDevice::answer(const PenState& pen)
         send(request, QByteArray::number(hpglError_));
         hpglError_ = 0;
         break;
-    case 'A': // where the carriage is: it stops at the hard-clip limits
-        send(request, number(std::clamp(pen.x, 0.0, page_.clipRight)) + comma +
-                          number(std::clamp(pen.y, 0.0, page_.clipTop)) + comma +
+    case 'A': // where the carriage is: it stops at the hard-clip limits, as RO turned them
+        send(request, number(std::clamp(pen.x, 0.0, clipWidth())) + comma +
+                          number(std::clamp(pen.y, 0.0, clipHeight())) + comma +
                           (penDown_ ? "1" : "0"));
         break;
     case 'C': // where the instructions put the pen, limits or not

@@ -314,7 +314,15 @@ void PreviewDialog::place(const DrawingPlacement& placement)
         restoreStandard();
         return;
     }
-    tryDrawing(placedOnPage(drawing_, *placement.page, boardSize_.width(), boardSize_.height()));
+    DrawingDocument onPage;
+    QString error;
+    if (!drawingForPage(drawing_, *placement.page, settings_.PenColors, onPage, &error)) {
+        QMessageBox::warning(this, QStringLiteral("Placement"),
+                             error + QStringLiteral("\nThe drawing stays fitted to the sheet."));
+        placement_->setCurrentIndex(0);
+        return;
+    }
+    tryDrawing(placedOnPage(onPage, *placement.page, boardSize_.width(), boardSize_.height()));
 }
 
 // The drawing to try as `d` holds it: its commands, widths, pages, extent and scale.

@@ -262,6 +262,11 @@ void HpglImportTest::frames_data()
         << "SC0,10,0,10;IP0,0,100,100;" + diagonal << "0,0-100,100";
     QTest::newRow("PR in user units")
         << QByteArray("IP0,0,1000,1000;SC0,10,0,10;PA1,1;PR;PD1,0;") << "100,100-200,100";
+    // IN and DF plot absolute again: later pairs of PU and PD are no longer relative.
+    QTest::newRow("PR mode ends at IN")
+        << QByteArray("PR;IN;PU100,100;PD200,100;") << "100,100-200,100";
+    QTest::newRow("PR mode ends at DF")
+        << QByteArray("PA100,100;PR;DF;PD200,100;") << "100,100-200,100";
 
     // An L, so that a mirror would show: the drawing turns counter-clockwise, then moves
     // back to >= 0.

@@ -8,6 +8,7 @@
 #include "hpgl/HpglImport.h"
 #include "plotter/PlotterDevice.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -82,6 +83,24 @@ Result plotFromFile(const QByteArray& text)
     r.penDown = rig.machine.state().PenIsDown;
     r.exchanges = rig.machine.exchanges();
     return r;
+}
+
+// Every pixel `inked` has away from the paper lies within `reach` pixels of one of `in`'s.
+bool inkWithin(const QImage& inked, const QImage& in, int reach)
+{
+    const QRgb paper = in.pixel(0, 0);
+    for (int y = 0; y < inked.height(); ++y)
+        for (int x = 0; x < inked.width(); ++x) {
+            if (inked.pixel(x, y) == paper)
+                continue;
+            bool near = false;
+            for (int dy = -reach; dy <= reach && !near; ++dy)
+                for (int dx = -reach; dx <= reach && !near; ++dx)
+                    near = in.valid(x + dx, y + dy) && in.pixel(x + dx, y + dy) != paper;
+            if (!near)
+                return false;
+        }
+    return true;
 }
 
 QByteArray drawingJob()
@@ -214,6 +233,12 @@ private slots:
             << QByteArray("7721,10603,0\r521,603,7721,10603\r");
         QTest::newRow("OA stops at the hard-clip limits, OC does not")
             << QByteArray("PA20000,-50;OA;OC;") << QByteArray("11040,0,0\r20000,-50,0\r");
+        // Turned a quarter, the limits are 7721 along X and 11040 along Y.
+        QTest::newRow("OA after RO90 stops at the turned limits")
+            << QByteArray("RO90;PA20000,-50;OA;PA-50,20000;OA;")
+            << QByteArray("7721,0,0\r0,11040,0\r");
+        QTest::newRow("OA after RO90: the pen kept where it was on paper")
+            << QByteArray("PA1000,2000;RO90;OA;") << QByteArray("2000,10040,0\r");
     }
     void answersAfterPlotting()
     {
@@ -251,6 +276,78 @@ private slots:
         }
         QCOMPARE(file.pen, pen);
         QVERIFY(!file.penDown);
+    }
+
+    // On the page, RO turns the axes and moves the origin to the turned page's lower left
+    // corner: the turned job draws the sheet that the same lines draw in the page's own axes,
+    // at the places written out here (turned (x,y) is on paper at RO90 (11040 - y, x), RO180
+    // (11040 - x, 7721 - y), RO270 (y, 7721 - x); see tst_hpglpage for the box at P1).
+    void turnedOnThePage_data()
+    {
+        QTest::addColumn<QByteArray>("turned");
+        QTest::addColumn<QByteArray>("onPaper");
+        const QByteArray box = "IP;SC0,100,0,100;SP1;PU0,0;PD10,0,10,10,0,10,0,0;PU;";
+        const QByteArray label = "SI0.3,0.4;LBPen plot\x03";
+        QTest::newRow("RO90: box at P1, lower right")
+            << "IN;RO90;" + box
+            << QByteArray("IN;SP1;PU10437,521;PD10437,1241,9437,1241,9437,521,10437,521;PU;");
+        QTest::newRow("RO180: box at P1, upper right")
+            << "IN;RO180;" + box
+            << QByteArray("IN;SP1;PU10437,7200;PD9437,7200,9437,6480,10437,6480,10437,7200;PU;");
+        QTest::newRow("RO270: box at P1, upper left")
+            << "IN;RO270;" + box
+            << QByteArray("IN;SP1;PU603,7200;PD603,6480,1603,6480,1603,7200,603,7200;PU;");
+        QTest::newRow("RO90: a label up the page")
+            << "IN;SP1;RO90;PA1000,2000;" + label << "IN;SP1;DI0,1;PA9040,1000;" + label;
+        QTest::newRow("RO180: a label leftwards")
+            << "IN;SP1;RO180;PA1000,2000;" + label << "IN;SP1;DI-1,0;PA10040,5721;" + label;
+        QTest::newRow("RO270: a label down the page")
+            << "IN;SP1;RO270;PA1000,2000;" + label << "IN;SP1;DI0,-1;PA2000,6721;" + label;
+    }
+    void turnedOnThePage()
+    {
+        QFETCH(QByteArray, turned);
+        QFETCH(QByteArray, onPaper);
+        const Result a = plot(turned, 7);
+        const Result b = plot(onPaper, 7);
+        QCOMPARE(a.sheets.size(), std::size_t(1));
+        QCOMPARE(b.sheets.size(), std::size_t(1));
+        QVERIFY(b.sheets.front() != plot("IN;", 7).sheets.front());
+        if (turned.contains("LB")) {
+            // A label's strokes may round their halves the other way: a pixel apart at most.
+            QVERIFY(inkWithin(a.sheets.front(), b.sheets.front(), 1));
+            QVERIFY(inkWithin(b.sheets.front(), a.sheets.front(), 1));
+        } else {
+            QCOMPARE(a.sheets.front(), b.sheets.front());
+        }
+    }
+
+    // fig2dev's portrait figure (RO90 and a P1/P2 mirrored in Y) on the A4 page: drawn on the
+    // paper, the same in blocks of any size, and its first arc's end where the rule puts it.
+    // By hand: SC-1.8878,6.2085,-2.3504,8.1271 onto IP0,11176,8636,0 maps the user point
+    // (4.25,1.75) to turned (6546.9, 6802.2), which RO90 puts on paper at (4237.8, 6546.9).
+    void portraitFigureOnTheA4Page()
+    {
+        QFile file(QStringLiteral(DUCTORA_HPGL_CORPUS "/fig2dev-figure-a4.hpgl"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray job = file.readAll();
+        const Result whole = plot(job, 1 << 20);
+        QCOMPARE(whole.sheets.size(), std::size_t(1));
+        const QImage& sheet = whole.sheets.front();
+        for (int block : {1, 64})
+            QCOMPARE(plot(job, block).sheets.front(), sheet);
+
+        const QImage blank = plot("IN;", 7).sheets.front();
+        const QImage marker = plot("IN;SP1;PU4238,6547;PD;PU;", 7).sheets.front();
+        int inked = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                inked += sheet.pixel(x, y) != blank.pixel(x, y);
+        QVERIFY2(inked > 2000, qPrintable(QString::number(inked)));
+        QVERIFY(marker != blank);
+        QVERIFY(inkWithin(marker, sheet, 2));
+        // Not so anywhere: a marker a centimetre to its right finds none of the figure's ink.
+        QVERIFY(!inkWithin(plot("IN;SP1;PU4638,6547;PD;PU;", 7).sheets.front(), sheet, 2));
     }
 
     // PG ejects: a sheet per page that holds a drawing.

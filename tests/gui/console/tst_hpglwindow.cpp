@@ -286,6 +286,17 @@ void HpglWindowTest::pagePlacementPlotsAsTheRendererPlacesIt_data()
     QTest::newRow("gnuplot pages, letter, all") << "gnuplot-pages.hpgl"
                                                 << "letter"
                                                 << "As on a letter page" << 0;
+    // SC onto the default P1/P2: the page's, not the fitted sheet's.
+    QTest::newRow("gnuplot bars, SC on the default P1/P2, A4") << "gnuplot-bars.hpgl"
+                                                               << "A4"
+                                                               << "As on an A4 page" << 0;
+    // RO90 with a P1/P2 mirrored in Y: turned and shifted onto the page, read again for it.
+    QTest::newRow("fig2dev portrait, A4") << "fig2dev-figure-a4.hpgl"
+                                          << "A4"
+                                          << "As on an A4 page" << 0;
+    QTest::newRow("hp2xx subplots, RO90 after every IN, A3") << "hp2xx-subplots.plt"
+                                                             << "A3"
+                                                             << "As on an A3 page" << 0;
 }
 
 // "As on an A4 page" in the preview, Draw It: the sheet is the one the renderer's plotter page

@@ -1,5 +1,6 @@
 // The preview of an HP-GL drawing: where it is placed (fitted, or as on a plotter's page), the
 // picture drawn with the pens' widths, and the label characters the import drew as boxes.
+#include "TempFolder.h"
 #include "common/DrawingDocument.h"
 #include "drawing/DrawingPages.h"
 #include "drawing/Loader.h"
@@ -11,11 +12,13 @@
 
 #include "MachineRig.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -36,6 +39,17 @@ DrawingDocument hpgl(const QByteArray& text)
     if (!importHpgl(std::string_view(text.constData(), std::size_t(text.size())), d, &error))
         qFatal("%s", qPrintable(error));
     d.DrawScale = drawingFitScale(d.Reading, d.MaxX, d.MaxY, BoardWidth, BoardHeight);
+    return d;
+}
+
+// Read from a file as the loader reads it, the file kept as its path.
+DrawingDocument hpglFile(const QString& path)
+{
+    DrawingDocument d;
+    QString error;
+    if (!readDrawing(path, QStringLiteral("drawing"), BoardWidth, BoardHeight, d, &error,
+                     DrawingReading::Hpgl))
+        qFatal("%s", qPrintable(error));
     return d;
 }
 
@@ -94,6 +108,9 @@ private slots:
     void pagePlacement_data();
     void pagePlacement();
     void backToTheFit();
+    void readAgainForThePage_data();
+    void readAgainForThePage();
+    void fileGoneKeepsTheFit();
     void penWidthsInThePicture_data();
     void penWidthsInThePicture();
     void missingCharacters_data();
@@ -211,6 +228,60 @@ void TstPreviewHpgl::backToTheFit()
     QCOMPARE(p.drawing.PenWidths, loaded.PenWidths);
     QCOMPARE(p.drawing.PageStarts, loaded.PageStarts);
     QCOMPARE(p.drawing.DrawScale, loaded.DrawScale);
+}
+
+// An HP-GL drawing is read again from its file for the page, as the plotter reads it: IN
+// takes the page's P1/P2 (A4: 603,521 and 10603,7721), and RO also moves the origin to the
+// turned page's corner. On paper, beyond the A4 margins of 420 and 339.5.
+void TstPreviewHpgl::readAgainForThePage_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<PlotCommand>>("commands");
+    const PlotCommand sp1{"SP", 1};
+    // Turned (100,200) and (300,200) lie at (11040 - 200, 100) and (10840, 300).
+    QTest::newRow("RO90") << QByteArray("IN;SP1;RO90;PU100,200;PD300,200;")
+                          << QList<PlotCommand>{sp1,
+                                                {"PU", 11260, 439.5},
+                                                {"PD", 11260, 639.5},
+                                                {"PU", 11260, 639.5}};
+    QTest::newRow("SC onto the page's own P1/P2")
+        << QByteArray("IN;SC0,100,0,100;SP1;PU0,0;PD100,0;")
+        << QList<PlotCommand>{sp1, {"PU", 1023, 860.5}, {"PD", 11023, 860.5}, {"PU", 11023, 860.5}};
+}
+
+void TstPreviewHpgl::readAgainForThePage()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<PlotCommand>, commands);
+    const test::TempFolder folder;
+    const DrawingDocument loaded = hpglFile(folder.write("drawing.hpgl", file));
+    OpenPreview p(loaded);
+    p.child<QComboBox>("cbPlacement")->setCurrentIndex(1);
+    QCOMPARE(
+        QList<PlotCommand>(p.dialog.previewCommands().begin(), p.dialog.previewCommands().end()),
+        commands);
+}
+
+// The file gone since it was loaded: the operator is told, and the fit stays.
+void TstPreviewHpgl::fileGoneKeepsTheFit()
+{
+    const test::TempFolder folder;
+    const QString path = folder.write("turned.hpgl", "IN;SP1;RO90;PU100,200;PD300,200;");
+    const DrawingDocument loaded = hpglFile(path);
+    QVERIFY(QFile::remove(path));
+    OpenPreview p(loaded);
+    QString told;
+    QTimer::singleShot(0, [&told] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    p.child<QComboBox>("cbPlacement")->setCurrentIndex(1);
+    QVERIFY2(told.contains("turned.hpgl"), qPrintable(told));
+    QCOMPARE(p.child<QComboBox>("cbPlacement")->currentIndex(), 0);
+    QCOMPARE(p.dialog.previewCommands(), loaded.Commands);
+    QVERIFY(p.child("btnTry")->isEnabled());
 }
 
 // A line across the picture, measured where it crosses one column: as many pixels as its pen
