@@ -358,12 +358,6 @@ void HpglWindowTest::pagePlacementPlotsAsTheRendererPlacesIt()
         page > 0 || pages == 1 ? png : folder.file(QStringLiteral("sheet-%1.png").arg(pages));
     const QImage window = c.machine().sheet().image().convertToFormat(QImage::Format_RGB32);
     const QImage rendered = QImage(last).convertToFormat(QImage::Format_RGB32);
-    // gnuplot's eject file (SC with no IP) is placed otherwise by the window than by the
-    // plotter: the frame lies 200 to 330 units away. Its first page cut out as a file of its own
-    // differs the same way, so this is the file's placement, not the pages'; not yet traced.
-    if (file == QLatin1String("gnuplot-pages.hpgl"))
-        QEXPECT_FAIL("", "gnuplot's SC-only file is placed otherwise than the plotter places it",
-                     Continue);
     QCOMPARE(window, rendered);
 
     // A drawing on the sheet, and not the fitted one.
