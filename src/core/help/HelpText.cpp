@@ -30,7 +30,7 @@ const std::vector<OptionHelp>& options()
         {P::Ductora, s("v,version"), {}, s("Print the version and exit.")},
 
         {P::Render, s("hpgl"), {}, s("Read the file as real HP-GL or HP-GL/2 instead of the machine's own dialect.")},
-        {P::Render, s("dialect"), {}, s("Read the file as the machine's own plot file. Without --hpgl or --dialect the file's content decides, as in the window: HP-GL that the machine's files cannot hold is read as HP-GL, a program or a picture is refused.")},
+        {P::Render, s("dialect"), {}, s("Read the file as the machine's own plot file. Without --hpgl or --dialect the file is read as the window reads a file named on its command line: an HP-GL extension (.hpgl, .hpg, .hp, .pcl, .prn) reads HP-GL; under any other name the content decides: HP-GL that the machine's files cannot hold is read as HP-GL, a program or a picture is refused.")},
         {P::Render, s("info"), {}, s("Print the drawing's size, scale, pens and the commands not understood as JSON; with -o also the motion steps, pen exchanges, the plot time at the machine's pace and the plot report (per pen: ink and travel lengths, lifts, exchanges, share of the time).")},
         {P::Render, s("commands"), {}, s("Print the command list as read, one JSON object a line.")},
         {P::Render, s("o"), s("OUT"), s("Write the final sheet, the paper alone as Save writes it, in the format OUT's extension names: .png or .bmp (a 24-bit BMP file); any other name is refused.")},

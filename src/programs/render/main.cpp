@@ -1,5 +1,5 @@
-// ductora-render: reads a plot file as the window does (by what the file holds, unless --hpgl or
-// --dialect names the reading) and, without a display, runs it on the same machine the window
+// ductora-render: reads a plot file as the window does (by its HP-GL extension or by what the
+// file holds, unless --hpgl or --dialect names the reading) and, without a display, runs it on the same machine the window
 // drives, writing the final sheet as a BMP or PNG. Whatever runs the machine or makes a picture
 // is in the modules RenderModules loads; what this file calls itself needs Qt Core alone.
 
@@ -14,6 +14,7 @@
 #include "drawing/DrawingPages.h"
 #include "drawing/Loader.h"
 #include "help/HelpText.h"
+#include "drawing/OpenFilter.h"
 #include "drawing/ReadingChoice.h"
 #include "settings/SettingsFile.h"
 
@@ -269,12 +270,16 @@ int main(int argc, char** argv)
     const std::int32_t boardWidth = roundToInt32(WindowLayout.boardInnerWidth);
     const std::int32_t boardHeight = roundToInt32(WindowLayout.boardInnerHeight);
     const QString title = QFileInfo(o.file).completeBaseName();
-    const bool read = o.hpgl || o.dialect
-                          ? readDrawing(o.file, title, boardWidth, boardHeight, loaded, &error,
-                                        o.hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect,
-                                        settings.PenColors)
-                          : readDrawingByContent(o.file, title, boardWidth, boardHeight, loaded,
-                                                 &error, settings.PenColors);
+    // Without --hpgl or --dialect, the window's rule for a file named on its command line: an
+    // HP-GL extension (.hpgl, .hp, ...) reads HP-GL, any other name the content decides.
+    const std::optional<DrawingReading> reading =
+        o.hpgl      ? DrawingReading::Hpgl
+        : o.dialect ? DrawingReading::Dialect
+                    : readingFor(ChosenDrawing{o.file, OpenFilter::AllFiles});
+    const bool read = reading ? readDrawing(o.file, title, boardWidth, boardHeight, loaded, &error,
+                                            *reading, settings.PenColors)
+                              : readDrawingByContent(o.file, title, boardWidth, boardHeight,
+                                                     loaded, &error, settings.PenColors);
     if (!read)
         return failure(error);
     if (o.scale)

@@ -576,38 +576,49 @@ void RenderTest::unreadableOrUnwritable()
     QVERIFY2(r.err.contains("none.ini"), r.err.constData());
 }
 
-// Without --hpgl or --dialect the file's content decides, as in the window: a real HP-GL file
-// under .plt is drawn as --hpgl draws it, and a picture is refused.
+// Without --hpgl or --dialect the file is read as the window reads a file named on its command
+// line: an HP-GL extension reads HP-GL; under any other name the content decides, so a real
+// HP-GL file under .plt is drawn as --hpgl draws it, the machine's own drawing stays its own,
+// and a picture is refused.
 void RenderTest::readingByContent_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("fig2dev's HP-GL as .plt")
-        << QStringLiteral(DUCTORA_HPGL_CORPUS "/fig2dev-figure.hpgl") << false;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reading"); // the option that reads it alike, or "" if refused
+    const QString fig2dev = QStringLiteral(DUCTORA_HPGL_CORPUS "/fig2dev-figure.hpgl");
+    const QString house = QStringLiteral(DUCTORA_DRAWINGS "/House.plt");
+    QTest::newRow("fig2dev's HP-GL as .plt") << fig2dev << "boat.plt" << "--hpgl";
+    QTest::newRow("fig2dev's HP-GL as .txt") << fig2dev << "boat.txt" << "--hpgl";
+    QTest::newRow("the machine's drawing as .plt") << house << "house.plt" << "--dialect";
+    QTest::newRow("the machine's drawing as .hpgl") << house << "house.hpgl" << "--hpgl";
+    QTest::newRow("the machine's drawing as .HP") << house << "house.HP" << "--hpgl";
     QTest::newRow("a PNG picture as .plt")
-        << QStringLiteral(DUCTORA_PICTURES "/carousel_1.png") << true;
+        << QStringLiteral(DUCTORA_PICTURES "/carousel_1.png") << "boat.plt" << "";
 }
 
 void RenderTest::readingByContent()
 {
     QFETCH(QString, source);
-    QFETCH(bool, refused);
+    QFETCH(QString, name);
+    QFETCH(QString, reading);
     TempFolder folder;
     QFile in(source);
     QVERIFY(in.open(QIODevice::ReadOnly));
-    const QString file = folder.write("boat.plt", in.readAll());
+    const QString file = folder.write(name, in.readAll());
     const Result chosen = render({"--commands", file});
-    if (refused) {
+    if (reading.isEmpty()) {
         QCOMPARE(chosen.exitCode, 1);
         QVERIFY(chosen.out.isEmpty());
-        QVERIFY2(chosen.err.contains("boat.plt") && chosen.err.contains("not a drawing"),
+        QVERIFY2(chosen.err.contains(name.toUtf8()) && chosen.err.contains("not a drawing"),
                  chosen.err.constData());
         return;
     }
-    const Result hpgl = render({"--hpgl", "--commands", file});
+    const Result alike = render({reading, "--commands", file});
+    const Result other = render({reading == "--hpgl" ? "--dialect" : "--hpgl", "--commands", file});
     QCOMPARE(chosen.exitCode, 0);
     QVERIFY(chosen.out.count('\n') > 100);
-    QCOMPARE(chosen.out, hpgl.out);
+    QCOMPARE(chosen.out, alike.out);
+    QVERIFY(chosen.out != other.out); // the two readings differ on every file here
 }
 
 void RenderTest::badArguments_data()
