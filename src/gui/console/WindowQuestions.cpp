@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 
 #include <utility>
@@ -17,11 +19,32 @@ WindowQuestions::WindowQuestions(QWidget& window, std::function<int()> showPrevi
 {
 }
 
+namespace {
+
+// A message box takes the width of its text, not of its title, and the window manager then
+// cuts a title longer than the text short. The box is held wide enough for the title and the
+// title bar's icon and buttons beside it.
+void makeRoomForTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QFontMetrics metrics(box.font());
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+} // namespace
+
 bool WindowQuestions::confirmContinueAnyway()
 {
-    return QMessageBox::warning(
-               &window_, QStringLiteral("Drawing is changed"), QStringLiteral("Continue anyway ?"),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Drawing is changed"),
+                    QStringLiteral("Continue anyway ?"), QMessageBox::Yes | QMessageBox::No,
+                    &window_);
+    box.setDefaultButton(QMessageBox::Yes);
+    makeRoomForTitle(box);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void WindowQuestions::keepOpenDialogIn(const QString& stateFile)
