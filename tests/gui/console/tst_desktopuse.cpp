@@ -230,6 +230,9 @@ void DesktopUseTest::fileNamedOnTheCommandLine_data()
                                << "typo";
     QTest::newRow(".plt") << ".plt"
                           << ".plt";
+    // Too long for the File field: cut short with an ellipsis, whole in the tooltip.
+    QTest::newRow("a long name") << "Quarterly report figure 3 (final version).plt"
+                                 << "Quarterly report figure 3 (final version)";
 }
 
 // A file named to the program reaches the preview as Start's choice would, titled by its
@@ -247,7 +250,17 @@ void DesktopUseTest::fileNamedOnTheCommandLine()
     c.window.openDrawing(path);
     c.settle();
     QCOMPARE(caption, "Drawing preview: " + title);
-    QCOMPARE(c.text("ltitle"), title);
+    const QString shown = c.text("ltitle");
+    const QLabel* field = c.get<QLabel>("ltitle");
+    QVERIFY(field->fontMetrics().horizontalAdvance(shown) <= field->width());
+    if (field->fontMetrics().horizontalAdvance(title) <= field->width()) {
+        QCOMPARE(shown, title);
+        QCOMPARE(field->toolTip(), QString());
+    } else {
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && title.startsWith(shown.chopped(1)),
+                 qPrintable(shown));
+        QCOMPARE(field->toolTip(), title);
+    }
     QVERIFY(c.text("lcmd").endsWith(" - " + QString::number(c.drawing.commandCount())));
 }
 
