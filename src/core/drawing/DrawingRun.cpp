@@ -1,5 +1,6 @@
 #include "drawing/DrawingRun.h"
 
+#include "common/PenWidthCursor.h"
 #include "common/Rounding.h"
 #include "drawing/SheetHandling.h"
 #include "machine/Machine.h"
@@ -64,10 +65,11 @@ void DrawIt(Machine& machine)
     // An HP-GL drawing is drawn with its pens' widths at the drawing's scale; the dialect
     // with one-pixel lines.
     const bool hpgl = d.Reading == DrawingReading::Hpgl;
-    std::size_t nextWidth = 0;
+    PenWidthCursor widths(d.PenWidths);
+    float tipWidth = DefaultHpglPenWidth;
     const auto penTipOf = [&](float width) { return PenTip(double(width) * d.DrawScale); };
     if (hpgl)
-        machine.setPenTip(penTipOf(DefaultHpglPenWidth));
+        machine.setPenTip(penTipOf(tipWidth));
 
     const std::uint32_t start = host.tickCount();
     const std::int64_t startMicros = host.clockMicros();
@@ -86,9 +88,10 @@ void DrawIt(Machine& machine)
                 break;
         }
         const PlotCommand c = d.Commands[static_cast<std::size_t>(i - 1)];
-        for (; hpgl && nextWidth < d.PenWidths.size() && d.PenWidths[nextWidth].Index < i;
-             ++nextWidth)
-            machine.setPenTip(penTipOf(d.PenWidths[nextWidth].Width));
+        if (hpgl && widths.widthAt(i - 1) != tipWidth) {
+            tipWidth = widths.widthAt(i - 1);
+            machine.setPenTip(penTipOf(tipWidth));
+        }
 
         if (c.Mnemonic == "PU")
             machine.RaisePen();

@@ -180,8 +180,8 @@ bool saveVectors(const SheetToSave& sheet, const QString& path, OperatorQuestion
     }
     QString error;
     if (!(*sheet.writeVectors)(sheet.plotted->commands, sheet.plotted->scale,
-                               sheet.plotted->reading, *sheet.settings, sheet.sheetSize, path,
-                               &error)) {
+                               sheet.plotted->reading, sheet.plotted->penWidths, *sheet.settings,
+                               sheet.sheetSize, path, &error)) {
         questions.reportError(title, error);
         return false;
     }

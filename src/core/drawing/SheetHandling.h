@@ -41,17 +41,20 @@ struct PlottedDrawing {
     std::vector<PlotCommand> commands;
     float scale = 1;
     DrawingReading reading = DrawingReading::Dialect;
+    std::vector<PenWidthChange> penWidths;
 
     static PlottedDrawing of(const DrawingDocument& drawing)
     {
-        return {drawing.Commands, drawing.DrawScale, drawing.Reading};
+        return {drawing.Commands, drawing.DrawScale, drawing.Reading, drawing.PenWidths};
     }
 };
 
 // Writes a drawing as vectors (SVG or PDF, by the name's extension): its commands as read,
-// the scale it was plotted at, its reading, the preferences and the sheet's size.
+// the scale it was plotted at, its reading, its pen widths, the preferences and the sheet's
+// size.
 using VectorWriter = std::function<bool(const std::vector<PlotCommand>&, float, DrawingReading,
-                                        const Settings&, QSize, const QString&, QString*)>;
+                                        const std::vector<PenWidthChange>&, const Settings&, QSize,
+                                        const QString&, QString*)>;
 
 // What Save may write of a sheet: its paper as a picture, and the drawing last plotted on it
 // (none on a clean sheet) through `writeVectors` (none: the vector formats are refused).

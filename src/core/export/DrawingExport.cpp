@@ -82,8 +82,8 @@ bool writePng(const DrawingVectors& v, QIODevice& out, QSize size)
 } // namespace
 
 bool exportDrawing(const std::vector<PlotCommand>& commands, float scale, DrawingReading reading,
-                   const Settings& settings, QSize sheet, const QString& path, QString* error,
-                   std::optional<QSize> pngSize)
+                   const std::vector<PenWidthChange>& penWidths, const Settings& settings,
+                   QSize sheet, const QString& path, QString* error, std::optional<QSize> pngSize)
 {
     const auto fail = [&](const QString& reason) {
         if (error)
@@ -102,7 +102,18 @@ bool exportDrawing(const std::vector<PlotCommand>& commands, float scale, Drawin
                         .arg(size.width())
                         .arg(size.height()));
 
-    const DrawingVectors v = drawingVectors(commands, scale, reading, settings, sheet);
+    const DrawingVectors v = drawingVectors(commands, scale, reading, penWidths, settings, sheet);
+    // A large scale makes the page (the sheet's view of the drawing) tiny; below the files'
+    // tenth of a millimetre it would be written as a blank page of no size.
+    const QSizeF mm = pageMillimetres(v);
+    if (*format != ExportFormat::Png &&
+        (qRound(mm.width() * SvgPixelsPerMm) < 1 || qRound(mm.height() * SvgPixelsPerMm) < 1))
+        return fail(QStringLiteral("at the scale %1 its page is %2 x %3 mm, smaller than the "
+                                   "0.1 mm an SVG or PDF page can be; a smaller scale gives a "
+                                   "larger page")
+                        .arg(double(scale))
+                        .arg(mm.width(), 0, 'g', 2)
+                        .arg(mm.height(), 0, 'g', 2));
     const QString title = QFileInfo(path).completeBaseName();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -132,8 +143,8 @@ bool exportDrawing(const std::vector<PlotCommand>& commands, float scale, Drawin
 bool exportDrawing(const DrawingDocument& drawing, const Settings& settings, QSize sheet,
                    const QString& path, QString* error, std::optional<QSize> pngSize)
 {
-    return exportDrawing(drawing.Commands, drawing.DrawScale, drawing.Reading, settings, sheet,
-                         path, error, pngSize);
+    return exportDrawing(drawing.Commands, drawing.DrawScale, drawing.Reading, drawing.PenWidths,
+                         settings, sheet, path, error, pngSize);
 }
 
 } // namespace ductora

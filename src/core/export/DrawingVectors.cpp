@@ -1,18 +1,18 @@
 #include "export/DrawingVectors.h"
 
+#include "common/PenWidthCursor.h"
 #include "common/Rounding.h"
 #include "drawing/PageMillimetres.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
 namespace ductora {
 namespace {
 
-// The width of an HP-GL pen when the file names none.
-constexpr double HpglPenWidthMm = 0.35;
 constexpr double DotLength = 0.01; // sheet pixels
 
 bool isCoordinateCommand(const MnemonicText& m)
@@ -23,7 +23,8 @@ bool isCoordinateCommand(const MnemonicText& m)
 } // namespace
 
 DrawingVectors drawingVectors(const std::vector<PlotCommand>& commands, float scale,
-                              DrawingReading reading, const Settings& settings, QSize sheet)
+                              DrawingReading reading, const std::vector<PenWidthChange>& penWidths,
+                              const Settings& settings, QSize sheet)
 {
     DrawingVectors v;
     v.sheet = sheet;
@@ -39,7 +40,23 @@ DrawingVectors drawingVectors(const std::vector<PlotCommand>& commands, float sc
     }
 
     const bool hpgl = reading == DrawingReading::Hpgl;
-    std::array<QPainterPath, PenCount + 1> paths;
+    // An HP-GL pen draws at its width at the drawing's scale, as on the sheet; a plot file
+    // with one-pixel lines. A pen whose width changes gets a path for each of its widths.
+    const bool widePens = hpgl && mmPerPixel && *mmPerPixel > 0;
+    PenWidthCursor widths(penWidths);
+    std::array<std::vector<DrawingVectors::PenPath>, PenCount + 1> paths;
+    double width = widePens ? double(DefaultHpglPenWidth) * double(scale) : 1.0;
+    // The path the current pen draws into at its current width.
+    const auto pathOf = [&](int p) -> QPainterPath& {
+        std::vector<DrawingVectors::PenPath>& own = paths[std::size_t(p)];
+        const auto same =
+            std::find_if(own.begin(), own.end(),
+                         [&](const DrawingVectors::PenPath& o) { return o.width == width; });
+        if (same != own.end())
+            return same->path;
+        own.push_back({p, settings.PenColors[p], width, {}});
+        return own.back().path;
+    };
     int pen = 0; // none mounted, as after a reset
     bool down = false;
     // The pen's point on the page; row 0 is the sheet's top, as on the sheet.
@@ -51,13 +68,23 @@ DrawingVectors drawingVectors(const std::vector<PlotCommand>& commands, float sc
         if (!down && hpgl) {
             // The dot a lowered pen leaves: a stroke too short to see, which the round cap
             // makes a dot (a path drops a line to the point it stands on).
-            paths[std::size_t(pen)].moveTo(at);
-            paths[std::size_t(pen)].lineTo(at + QPointF(DotLength, 0));
+            QPainterPath& path = pathOf(pen);
+            path.moveTo(at);
+            path.lineTo(at + QPointF(DotLength, 0));
             drawing = true;
         }
         down = true;
     };
-    for (const PlotCommand& c : commands) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const PlotCommand& c = commands[i];
+        if (widePens) {
+            const double now = double(widths.widthAt(std::int64_t(i))) * double(scale);
+            if (now != width) {
+                // The line goes on at the new width from where it stands, in a path of its own.
+                width = now;
+                drawing = false;
+            }
+        }
         if (c.Mnemonic == "PU") {
             down = false;
             drawing = false;
@@ -68,8 +95,8 @@ DrawingVectors drawingVectors(const std::vector<PlotCommand>& commands, float sc
             const double x = static_cast<float>(double(scale) * double(c.Arg1));
             const double y = static_cast<float>(double(scale) * double(c.Arg2));
             const QPointF to(x, sheet.height() - 1 - y);
-            if (down) {
-                QPainterPath& path = paths[std::size_t(pen)];
+            if (down && pen != 0) {
+                QPainterPath& path = pathOf(pen);
                 if (!drawing)
                     path.moveTo(at);
                 path.lineTo(to);
@@ -91,11 +118,11 @@ DrawingVectors drawingVectors(const std::vector<PlotCommand>& commands, float sc
         }
     }
 
-    const double width = hpgl && mmPerPixel && *mmPerPixel > 0 ? HpglPenWidthMm / *mmPerPixel : 1.0;
     for (int p = 1; p <= PenCount; ++p) {
-        if (paths[std::size_t(p)].isEmpty())
-            continue;
-        v.pens.push_back({p, settings.PenColors[p], width, std::move(paths[std::size_t(p)])});
+        for (DrawingVectors::PenPath& part : paths[std::size_t(p)]) {
+            if (!part.path.isEmpty())
+                v.pens.push_back(std::move(part));
+        }
     }
     return v;
 }

@@ -29,7 +29,9 @@ struct DrawingVectors {
     QSize sheet;   // sheet pixels
     QSizeF pageMm; // empty when the scale gives no size (0)
     Color background = DefaultPaperColor;
-    std::vector<PenPath> pens; // pens that draw, by number
+    // Pens that draw, by number; a pen drawn at several widths has a path for each, in the
+    // order the widths were first drawn with.
+    std::vector<PenPath> pens;
 
     // Paints the page into `target` of the painter, keeping its proportions.
     void paint(QPainter& painter, const QRectF& target) const;
@@ -38,8 +40,10 @@ struct DrawingVectors {
 // Follows the list as a run would from a reset machine: a pen draws from SP on, while it is
 // down; PU, PD and PA with both coordinates move the pen to the scaled point; a leading BK
 // gives the page its colour. A plot file draws one-pixel lines; an HP-GL drawing draws with
-// 0.35 mm pens and leaves a dot wherever a pen goes down.
+// its pens' widths (`penWidths`, the drawing's PenWidths) and leaves a dot wherever a pen goes
+// down.
 DrawingVectors drawingVectors(const std::vector<PlotCommand>& commands, float scale,
-                              DrawingReading reading, const Settings& settings, QSize sheet);
+                              DrawingReading reading, const std::vector<PenWidthChange>& penWidths,
+                              const Settings& settings, QSize sheet);
 
 } // namespace ductora

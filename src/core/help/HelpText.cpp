@@ -43,7 +43,7 @@ const std::vector<OptionHelp>& options()
         {P::Render, s("no-jump"), {}, s("Quick jumps off: pen-up moves travel step by step.")},
         {P::Render, s("settings"), s("FILE.ini"), s("Take the preferences (switches, paper and pen colours) from this settings file.")},
         {P::Render, s("paced"), {}, s("Run at the machine's real pace instead of as fast as possible.")},
-        {P::Render, s("export"), s("OUT"), s("Write the drawing as vectors without running the machine: SVG or PDF (by OUT's extension) at the size of the page it was placed on, one path per pen in the pen's colour and width; or a PNG drawn from those paths. Pages go to files of their own as with -o.")},
+        {P::Render, s("export"), s("OUT"), s("Write the drawing as vectors without running the machine: SVG or PDF (by OUT's extension) at the size of the page it was placed on, one path per pen and width in the pen's colour and width; or a PNG drawn from those paths. Pages go to files of their own as with -o.")},
         {P::Render, s("size"), s("WxH"), s("With --export to a PNG, its size in pixels (the sheet's size, 792x559, when not given); the page is fitted into it.")},
         {P::Render, s("listen"), s("LINE"), s("Be a plotter on a line instead of reading a file: LINE is tcp:PORT (a TCP port on localhost), an existing serial device, or a path outside /dev where a new pseudo-terminal's link is made. Writes the sheet to -o (a sheet a page: OUT.png, OUT-2.png, ...) once the sender has closed the line and --idle seconds pass without data.")},
         {P::Render, s("line-settings"), s("SETTINGS"), s("With --listen on a serial device: baud rate, data bits, parity, stop bits and handshake, as 9600,8,N,1,xonxoff (none, xonxoff, rtscts or dsrdtr).")},
@@ -134,8 +134,8 @@ const std::vector<HelpSection>& windowSections()
              {s("PNG"), s("The same sheet, pixel for pixel, compressed without loss.")},
              {s("SVG, PDF"),
               s("The drawing last plotted on the sheet as vectors, at the size of the page it was "
-                "placed on: one path per pen, in the pen's colour and width. ductora-render "
-                "--export writes the same, and a PNG of any size drawn from them.")},
+                "placed on: one path per pen and width, in the pen's colour and width. "
+                "ductora-render --export writes the same, and a PNG of any size drawn from them.")},
              {s("Names"),
               s("The save dialog's filter decides the format; under \"All files\" the extension "
                 "does. A name keeps an extension typed for a format Ductora writes (.bmp, .png, "

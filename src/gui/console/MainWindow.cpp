@@ -17,6 +17,7 @@
 #include "preview/PreviewDialog.h"
 #include "settings/SettingsFile.h"
 #include "widgets/ClickablePicture.h"
+#include "widgets/ElidedText.h"
 #include "widgets/EntryBox.h"
 #include "widgets/Look.h"
 
@@ -710,7 +711,7 @@ void MainWindow::showFrame(bool labelsNow)
         labelsShown_.restart();
         setTextIfNew(lposx_, view.lposx);
         setTextIfNew(lposy_, view.lposy);
-        setTextIfNew(ltitle_, view.title);
+        setElidedText(ltitle_, view.title);
         setTextIfNew(lcmd_, view.progress);
         setTextIfNew(lscale_, view.scale);
         setTextIfNew(ltime_, view.elapsed);

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <utility>
 
@@ -17,11 +19,35 @@ WindowQuestions::WindowQuestions(QWidget& window, std::function<int()> showPrevi
 {
 }
 
+namespace {
+
+// A message box takes the width of its text, not of its title, and the window manager then
+// cuts a title longer than the text short. The box is held wide enough for the title and the
+// title bar's icon and buttons beside it.
+void makeRoomForTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    // Title bars set the title in bold.
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+} // namespace
+
 bool WindowQuestions::confirmContinueAnyway()
 {
-    return QMessageBox::warning(
-               &window_, QStringLiteral("Drawing is changed"), QStringLiteral("Continue anyway ?"),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Drawing is changed"),
+                    QStringLiteral("Continue anyway ?"), QMessageBox::Yes | QMessageBox::No,
+                    &window_);
+    box.setDefaultButton(QMessageBox::Yes);
+    makeRoomForTitle(box);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void WindowQuestions::keepOpenDialogIn(const QString& stateFile)

@@ -76,7 +76,7 @@ private slots:
         const DrawingDocument d = fromText(text.constData());
         const DrawingVectors v =
             drawingVectors(d.Commands, 1.0f, hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect,
-                           settings, QSize(792, 559));
+                           d.PenWidths, settings, QSize(792, 559));
         QStringList got;
         for (const DrawingVectors::PenPath& p : v.pens) {
             got << QStringLiteral("%1: %2").arg(p.pen).arg(elements(p.path));
@@ -92,21 +92,23 @@ private slots:
         Settings settings;
         settings.PaperColor = 0xABCDEF;
         DrawingDocument d = fromText("BK255,0;SP0;PD100,100;");
-        DrawingVectors v =
-            drawingVectors(d.Commands, 0.5f, DrawingReading::Dialect, settings, QSize(792, 559));
+        DrawingVectors v = drawingVectors(d.Commands, 0.5f, DrawingReading::Dialect, d.PenWidths,
+                                          settings, QSize(792, 559));
         QCOMPARE(v.background, Color(255));
         QCOMPARE(v.pageMm.width(), 297.0);
         QCOMPARE(v.pens.front().width, 1.0);
 
         d = fromText("SP0;PD100,100;");
-        v = drawingVectors(d.Commands, 0.1f, DrawingReading::Hpgl, settings, QSize(792, 559));
+        v = drawingVectors(d.Commands, 0.1f, DrawingReading::Hpgl, d.PenWidths, settings,
+                           QSize(792, 559));
         QCOMPARE(v.background, Color(0xABCDEF));
         // 7920 plotter units across at 40 a millimetre.
         QVERIFY(std::abs(v.pageMm.width() - 198.0) < 1e-3);
         // A 0.35 mm pen at 0.25 mm a pixel.
         QVERIFY(std::abs(v.pens.front().width - 1.4) < 1e-6);
 
-        v = drawingVectors(d.Commands, 0.0f, DrawingReading::Hpgl, settings, QSize(792, 559));
+        v = drawingVectors(d.Commands, 0.0f, DrawingReading::Hpgl, d.PenWidths, settings,
+                           QSize(792, 559));
         QVERIFY(v.pageMm.isEmpty());
     }
 
@@ -130,9 +132,9 @@ private slots:
         ductora::test::TempFolder folder;
         for (const char* name : {"d.svg", "d.pdf", "d.png"}) {
             QString error;
-            QVERIFY2(exportDrawing(d.Commands, scale,
-                                   hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect,
-                                   Settings{}, QSize(792, 559), folder.file(name), &error),
+            QVERIFY2(exportDrawing(
+                         d.Commands, scale, hpgl ? DrawingReading::Hpgl : DrawingReading::Dialect,
+                         d.PenWidths, Settings{}, QSize(792, 559), folder.file(name), &error),
                      qPrintable(error));
             QVERIFY(QFileInfo(folder.file(name)).size() > 0);
         }

@@ -20,8 +20,10 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
@@ -115,6 +117,7 @@ private slots:
     void dropOpensTheFile_data();
     void dropOpensTheFile();
     void openDialogRemembersItsFolder();
+    void continueAnywayShowsItsTitle();
     void prefsOkKeepsTheSettings_data();
     void prefsOkKeepsTheSettings();
     void loadReportInThePreview();
@@ -230,6 +233,9 @@ void DesktopUseTest::fileNamedOnTheCommandLine_data()
                                << "typo";
     QTest::newRow(".plt") << ".plt"
                           << ".plt";
+    // Too long for the File field: cut short with an ellipsis, whole in the tooltip.
+    QTest::newRow("a long name") << "Quarterly report figure 3 (final version).plt"
+                                 << "Quarterly report figure 3 (final version)";
 }
 
 // A file named to the program reaches the preview as Start's choice would, titled by its
@@ -247,7 +253,17 @@ void DesktopUseTest::fileNamedOnTheCommandLine()
     c.window.openDrawing(path);
     c.settle();
     QCOMPARE(caption, "Drawing preview: " + title);
-    QCOMPARE(c.text("ltitle"), title);
+    const QString shown = c.text("ltitle");
+    const QLabel* field = c.get<QLabel>("ltitle");
+    QVERIFY(field->fontMetrics().horizontalAdvance(shown) <= field->width());
+    if (field->fontMetrics().horizontalAdvance(title) <= field->width()) {
+        QCOMPARE(shown, title);
+        QCOMPARE(field->toolTip(), QString());
+    } else {
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && title.startsWith(shown.chopped(1)),
+                 qPrintable(shown));
+        QCOMPARE(field->toolTip(), title);
+    }
     QVERIFY(c.text("lcmd").endsWith(" - " + QString::number(c.drawing.commandCount())));
 }
 
@@ -317,6 +333,38 @@ void DesktopUseTest::openDialogRemembersItsFolder()
     QVERIFY(!second.has_value());
     QCOMPARE(seenFolders, (QStringList{QFileInfo(drawings).canonicalFilePath(),
                                        QFileInfo(chosen).canonicalPath()}));
+}
+
+// The question's box is wider than its title with room for the title bar's buttons, so a
+// window manager shows the title whole; its texts and its answers are the machine's own.
+void DesktopUseTest::continueAnywayShowsItsTitle()
+{
+    QWidget parent;
+    WindowQuestions questions(parent, {});
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QString title, text;
+        int width = 0, titleWidth = 0, line = 0;
+        onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            width = box->width();
+            QFont bold = box->font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(title);
+            line = box->fontMetrics().height();
+            box->button(answer)->click();
+        });
+        QCOMPARE(questions.confirmContinueAnyway(), answer == QMessageBox::Yes);
+        QCOMPARE(title, QString("Drawing is changed"));
+        QCOMPARE(text, QString("Continue anyway ?"));
+        // A title bar (openbox's) sets the title in bold beside the window's icon and three
+        // buttons, each a line and a half wide with its gap.
+        QVERIFY2(
+            width >= titleWidth + 6 * line,
+            qPrintable(QStringLiteral("%1 < %2 + 6 * %3").arg(width).arg(titleWidth).arg(line)));
+    }
 }
 
 void DesktopUseTest::prefsOkKeepsTheSettings_data()

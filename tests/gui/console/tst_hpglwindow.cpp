@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -18,6 +19,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +39,7 @@ private slots:
     void pagesPlottedOneByOne();
     void declinedFeedsPlotNothing();
     void savedVectorsAreTheLastPage();
+    void savedVectorsHaveTheFilesPenWidths();
     void pagePlacementPlotsAsTheRendererPlacesIt_data();
     void pagePlacementPlotsAsTheRendererPlacesIt();
 };
@@ -252,6 +256,45 @@ void HpglWindowTest::savedVectorsAreTheLastPage()
     QVERIFY(!all.isEmpty());
     QCOMPARE(all, last);
     QVERIFY(all != first);
+}
+
+// Save as SVG draws the pens at the widths the file gives them (WU1 widths that change for one
+// pen here), as ductora-render --export does: the same groups, widths and transforms.
+void HpglWindowTest::savedVectorsHaveTheFilesPenWidths()
+{
+    const QString path = QStringLiteral(DUCTORA_HPGL_CORPUS "/plotutils-pic.hpgl");
+    ConsoleRig c(ConsoleRig::quietSettings());
+    c.window.show();
+    startOn(c, path, [](QWidget*) {});
+    c.settle();
+    QDir().mkpath(c.folder.file("window"));
+    QDir().mkpath(c.folder.file("render"));
+    c.questions.bitmapName = c.folder.file("window/sheet.svg");
+    c.questions.saveFilter = SaveFilter::Svg;
+    c.click("btnSave");
+    QVERIFY2(c.questions.errors.isEmpty(), qPrintable(c.questions.errors.join('\n')));
+    QProcess render;
+    render.start(QStringLiteral(DUCTORA_RENDER),
+                 {"--hpgl", "--export", c.folder.file("render/sheet.svg"), path});
+    QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+
+    const auto strokes = [](const QString& svg) {
+        QFile file(svg);
+        QStringList found;
+        if (!file.open(QIODevice::ReadOnly))
+            return found;
+        const QRegularExpression group(
+            QStringLiteral("stroke-width=\"([^\"]+)\"[^>]*transform=\"([^\"]+)\""));
+        for (auto m = group.globalMatch(QString::fromUtf8(file.readAll())); m.hasNext();) {
+            const QRegularExpressionMatch g = m.next();
+            found << g.captured(1) + ' ' + g.captured(2);
+        }
+        return found;
+    };
+    const QStringList fromWindow = strokes(c.folder.file("window/sheet.svg"));
+    QCOMPARE(fromWindow, strokes(c.folder.file("render/sheet.svg")));
+    // Pen 1 at two widths: two round-capped groups besides the page's own.
+    QCOMPARE(QSet<QString>(fromWindow.begin(), fromWindow.end()).size(), 3);
 }
 
 void HpglWindowTest::pagePlacementPlotsAsTheRendererPlacesIt_data()

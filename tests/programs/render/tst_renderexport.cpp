@@ -69,6 +69,49 @@ QStringList pathStrokes(const QByteArray& svg)
     return xml.hasError() ? QStringList{xml.errorString()} : strokes;
 }
 
+// Every <path>'s stroke colour and width in millimetres to the SVG's precision ("#000000
+// 0.24"): its group's stroke-width through the group's transform, in the page's millimetres.
+QStringList pathPens(const QByteArray& svg)
+{
+    QStringList pens;
+    struct Style {
+        QString stroke = QStringLiteral("none");
+        double width = 1;
+        double scale = 1;
+    };
+    QList<Style> stack{Style{}};
+    double pixelsPerMm = 0;
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QXmlStreamAttributes a = xml.attributes();
+            Style style = stack.last();
+            if (xml.name() == QLatin1String("svg")) {
+                const double mm = a.value(QStringLiteral("width")).chopped(2).toDouble();
+                const QStringList box = a.value(QStringLiteral("viewBox")).toString().split(' ');
+                pixelsPerMm = box.size() == 4 && mm > 0 ? box[2].toDouble() / mm : 0;
+            }
+            if (a.hasAttribute(QStringLiteral("stroke")))
+                style.stroke = a.value(QStringLiteral("stroke")).toString();
+            if (a.hasAttribute(QStringLiteral("stroke-width")))
+                style.width = a.value(QStringLiteral("stroke-width")).toDouble();
+            const QStringView transform = a.value(QStringLiteral("transform"));
+            if (transform.startsWith(QLatin1String("matrix(")))
+                style.scale = transform.mid(7).split(',').front().toDouble();
+            stack << style;
+            if (xml.name() == QLatin1String("path"))
+                pens << QStringLiteral("%1 %2")
+                            .arg(style.stroke)
+                            .arg(pixelsPerMm > 0 ? style.width * style.scale / pixelsPerMm : -1, 0,
+                                 'f', 2);
+        } else if (xml.isEndElement()) {
+            stack.removeLast();
+        }
+    }
+    return xml.hasError() ? QStringList{xml.errorString()} : pens;
+}
+
 // Pixels that are not the page's colour.
 bool inked(QRgb pixel, QRgb paper)
 {
@@ -219,6 +262,56 @@ private slots:
         }
     }
 
+    void penWidths_data()
+    {
+        QTest::addColumn<QString>("file"); // in the corpus, or made by the command
+        QTest::addColumn<QStringList>("make");
+        QTest::addColumn<QStringList>("pens"); // "colour width-in-mm" of every path
+        // PostScript's 3 points become PW3: a 3 mm pen.
+        QTest::newRow("pstoedit, PW in millimetres")
+            << QStringLiteral("ring.hpgl")
+            << QStringList{"pstoedit", "-f", "hpgl", "ring.ps", "ring.hpgl"}
+            << QStringList{"#302010 3.00"};
+        // WU1: widths in hundredths of P1P2's diagonal, here 8128 * sqrt(2) = 11494.7 units.
+        // PW0.0832 is 9.5636 units, 0.2391 mm; PW0.0528 is 6.0692 units, 0.1517 mm. Pen 1
+        // changes between them and keeps a path for each.
+        QTest::newRow("plotutils, WU1 relative widths of one pen")
+            << QStringLiteral(DUCTORA_HPGL_CORPUS "/plotutils-pic.hpgl") << QStringList{}
+            << QStringList{"#302010 0.24", "#302010 0.15"};
+        // No PW: the 0.35 mm pen.
+        QTest::newRow("gnuplot, no widths")
+            << QStringLiteral(DUCTORA_HPGL_CORPUS "/gnuplot-waves.hpgl") << QStringList{}
+            << QStringList{"#302010 0.35", "#c0c000 0.35", "#10a010 0.35", "#00a0a0 0.35"};
+    }
+
+    // The SVG draws each HP-GL pen at the width the file gives it, as -o and the window do,
+    // in the page's millimetres.
+    void penWidths()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, make);
+        QFETCH(QStringList, pens);
+        TempFolder folder;
+        if (!make.isEmpty()) {
+            folder.write(QStringLiteral("ring.ps"),
+                         "%!PS\n3 setlinewidth\nnewpath 300 400 100 0 360 arc closepath stroke\n"
+                         "showpage\n");
+            QProcess tool;
+            tool.setWorkingDirectory(folder.path());
+            tool.start(make.takeFirst(), make);
+            QVERIFY2(tool.waitForFinished(60000) && tool.exitCode() == 0,
+                     tool.readAllStandardError().constData());
+            file = folder.file(file);
+        }
+        const QString svg = folder.file(QStringLiteral("w.svg"));
+        const Result r =
+            render({"--settings", ownColours(folder), "--hpgl", "--export", svg, file});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QFile written(svg);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(pathPens(written.readAll()), pens);
+    }
+
     void refused_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -235,6 +328,15 @@ private slots:
                                 << QByteArray("WxH");
         QTest::newRow("no such folder")
             << QStringList{"--export", "OUT/missing/x.svg"} << 1 << QByteArray("missing");
+        // An HP-GL page is the sheet's view of the drawing, 792 pixels at 0.025 mm / 1000 a
+        // pixel: 0.02 mm across.
+        const QString waves = QStringLiteral(DUCTORA_HPGL_CORPUS "/gnuplot-waves.hpgl");
+        QTest::newRow("a page too small for SVG")
+            << QStringList{"--scale", "1000", "--export", "OUT/big.svg", waves} << 1
+            << QByteArray("page is 0.02 x 0.014 mm, smaller than the 0.1 mm");
+        QTest::newRow("a page too small for PDF")
+            << QStringList{"--scale", "1000", "--export", "OUT/big.pdf", waves} << 1
+            << QByteArray("smaller than the 0.1 mm");
     }
     void refused()
     {
@@ -243,8 +345,12 @@ private slots:
         QFETCH(QByteArray, says);
         TempFolder folder;
         args.replaceInStrings(QStringLiteral("OUT/"), folder.path() + "/");
-        const Result r = render(args + QStringList{QStringLiteral(DUCTORA_DRAWINGS "/House.plt")});
+        // A row names its HP-GL drawing last, or draws the house.
+        if (!args.constLast().endsWith(QLatin1String(".hpgl")))
+            args << QStringLiteral(DUCTORA_DRAWINGS "/House.plt");
+        const Result r = render(args);
         QCOMPARE(r.exitCode, exitCode);
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
         QVERIFY2(r.err.contains(says), r.err.constData());
     }
 };
