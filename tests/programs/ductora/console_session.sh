@@ -23,8 +23,7 @@ export QT_QPA_PLATFORM=xcb
 pid=$!
 
 # The splash comes first, alone; the console waits for it.
-splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1) ||
-    fail "no splash window"
+splash=$(e2e_wait_window 20 --pid "$pid") || fail "no splash window"
 eval "$(xdotool getwindowgeometry --shell "$splash")"
 [ "$WIDTH" = 372 ] && [ "$HEIGHT" = 279 ] || fail "splash is ${WIDTH}x${HEIGHT}"
 sleep 0.5
@@ -33,8 +32,8 @@ if xdotool search --onlyvisible --name "Ductora ver" >/dev/null 2>&1; then
 fi
 xdotool mousemove --window "$splash" 100 100 click 1
 
-console=$(timeout 20 xdotool search --sync --onlyvisible --name "^ Ductora ver  1\.05$" 2>/dev/null |
-    head -1) || fail "no console window after the splash"
+console=$(e2e_wait_window 20 --name "^ Ductora ver  1\.05$") ||
+    fail "no console window after the splash"
 eval "$(xdotool getwindowgeometry --shell "$console")"
 [ "$WIDTH" = 966 ] && [ "$HEIGHT" = 595 ] || fail "console is ${WIDTH}x${HEIGHT}"
 [ -n "$existed" ] || [ ! -e "$settings" ] || fail "settings written before the shutdown"

@@ -19,6 +19,24 @@ e2e_run_in_xvfb() {
     exit $?
 }
 
+# The first visible window that `xdotool search --onlyvisible` finds with the arguments after
+# $1, waited for up to $1 seconds. One search can fail outright when a window goes away while
+# it looks (the splash closing as the next window opens: BadWindow), so it is asked again.
+e2e_wait_window() {
+    local seconds=$1 found
+    shift
+    local deadline=$((SECONDS + seconds))
+    while :; do
+        found=$(xdotool search --onlyvisible "$@" 2>/dev/null) || found=
+        if [ -n "$found" ]; then
+            echo "${found%%$'\n'*}"
+            return 0
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
 # Inside: `pid` is the running program, its output in `$log`.
 fail() {
     echo "FAIL: $*"
@@ -47,8 +65,7 @@ e2e_turn_off() {
 # question came or none went.
 e2e_answer_question() {
     local question
-    question=$(timeout 5 xdotool search --sync --onlyvisible --name "^Drawing is changed$" \
-        2>/dev/null | head -1) || return 1
+    question=$(e2e_wait_window 5 --name "^Drawing is changed$") || return 1
     for _ in $(seq 1 10); do
         xdotool windowactivate --sync "$question" 2>/dev/null || true
         sleep 0.2
@@ -92,11 +109,9 @@ e2e_start_past_splash() {
     QT_QPA_PLATFORM=xcb "$program" "$@" >"$log" 2>&1 &
     pid=$!
     local splash
-    splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1) ||
-        fail "no splash window"
+    splash=$(e2e_wait_window 20 --pid "$pid") || fail "no splash window"
     sleep 0.3
     xdotool mousemove --window "$splash" 100 100 click 1
-    console=$(timeout 20 xdotool search --sync --onlyvisible --name "^ Ductora ver  1\.05$" \
-        2>/dev/null | head -1) || fail "no console window"
+    console=$(e2e_wait_window 20 --name "^ Ductora ver  1\.05$") || fail "no console window"
     sleep 0.5
 }

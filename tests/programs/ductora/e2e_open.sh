@@ -23,8 +23,7 @@ log=$folder/run.log
 (cd "$folder/elsewhere" && exec "$program" House.plt) >"$log" 2>&1 &
 pid=$!
 
-splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1) ||
-    fail "no splash window"
+splash=$(e2e_wait_window 20 --pid "$pid") || fail "no splash window"
 sleep 0.5
 if xdotool search --onlyvisible --name "^Drawing preview" >/dev/null 2>&1; then
     fail "the preview opened before the splash had been seen for a second"
@@ -33,8 +32,8 @@ xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -qx "$splash" ||
     fail "the splash went before it had been seen for a second"
 
 # No click: the splash passes by itself.
-preview=$(timeout 20 xdotool search --sync --onlyvisible --name "^Drawing preview: House$" \
-    2>/dev/null | head -1) || fail "no window titled \"Drawing preview: House\" after the splash"
+preview=$(e2e_wait_window 20 --name "^Drawing preview: House$") ||
+    fail "no window titled \"Drawing preview: House\" after the splash"
 eval "$(xdotool getwindowgeometry --shell "$preview")"
 [ "$WIDTH" = 340 ] && [ "$HEIGHT" = 365 ] || fail "preview is ${WIDTH}x${HEIGHT}"
 
@@ -47,7 +46,7 @@ for _ in $(seq 1 50); do
 done
 xdotool search --onlyvisible --name "^Drawing preview" >/dev/null 2>&1 &&
     fail "the preview is still open after Cancel"
-console=$(xdotool search --onlyvisible --name "^ Ductora ver  1\.05$" 2>/dev/null | head -1) ||
+console=$(e2e_wait_window 0 --name "^ Ductora ver  1\.05$") ||
     fail "no console after the preview"
 
 e2e_turn_off "$console"
