@@ -1,5 +1,6 @@
 #include "preview/PreviewDialog.h"
 
+#include "common/PenWidthCursor.h"
 #include "common/Rounding.h"
 #include "common/TextValue.h"
 #include "drawing/DrawingPages.h"
@@ -520,8 +521,9 @@ void PreviewDialog::replay()
     bool PreviewPenDown = false;
     // An HP-GL drawing shows its pens' widths; the dialect its one-pixel lines.
     const bool wide = drawing_.Reading == DrawingReading::Hpgl;
-    PenTip tip = layoutPenTip(PreviewScale, DefaultHpglPenWidth);
-    std::size_t nextWidth = 0;
+    PenWidthCursor widths(run.PenWidths);
+    float width = DefaultHpglPenWidth;
+    PenTip tip = layoutPenTip(PreviewScale, width);
     std::size_t nextPage = 0;
 
     QPointer<PreviewDialog> self(this);
@@ -542,10 +544,10 @@ void PreviewDialog::replay()
             lay_->moveTo(QPoint(0, H));
             PreviewPenDown = false;
         }
-        for (; wide && nextWidth < run.PenWidths.size() &&
-               run.PenWidths[nextWidth].Index <= std::int64_t(i);
-             ++nextWidth)
-            tip = layoutPenTip(PreviewScale, run.PenWidths[nextWidth].Width);
+        if (wide && widths.widthAt(std::int64_t(i)) != width) {
+            width = widths.widthAt(std::int64_t(i));
+            tip = layoutPenTip(PreviewScale, width);
+        }
         if (c.Mnemonic == MnemonicText("PU"))
             PreviewPenDown = false;
         else if (c.Mnemonic == MnemonicText("PD"))
